@@ -1,0 +1,30 @@
+// The driver's texts: number and case conversion for the console report, the
+// map file's name and the five report lines. Bytes throughout; no locale.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamro {
+
+inline constexpr std::string_view NoNameLine = "specify file (without extension) to process";
+inline constexpr std::string_view DotInNameLine = "specify file (WITHOUT EXTENSION) to process";
+
+// Decimal digits of a 16-bit unsigned value: no sign, no padding, "0" for zero.
+std::string unsignedText(std::uint16_t value);
+
+// a..z become A..Z; every other byte, 0x80..0xFF included, is kept.
+std::string upperText(std::string_view text);
+
+// The map file's name: the second argument if there is one, else the base
+// name + ".map"; ".map" is appended when the result holds no "." at all.
+std::string outputName(const std::vector<std::string>& args);
+
+// The five report lines, without line ends; each cut at 255 bytes.
+std::array<std::string, 5> reportLines(std::string_view baseName, std::int32_t brushCount,
+                                       std::int32_t entityCount, std::string_view outputName);
+
+}  // namespace tamro

@@ -1,0 +1,15 @@
+// Reads a level's two record files into LevelData: NAME.k_b first, read to its
+// end and closed, then NAME.k_e. Every failure is a fatal error raised from
+// inside: the platform's number for a failed open, read or close, 5 for an
+// input that is not a regular file, 100 for an empty or cut-short file.
+#pragma once
+
+#include <string>
+
+#include "level/level_data.h"
+
+namespace tamro {
+
+LevelData loadLevel(const std::string& baseName);
+
+}  // namespace tamro

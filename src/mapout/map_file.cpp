@@ -1,0 +1,62 @@
+#include "mapout/map_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "driver/fatal.h"
+#include "driver/os_error.h"
+
+namespace tamro {
+
+MapFile::MapFile(const std::string& name) {
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd_ < 0) fatalError(openErrorNumber(errno, name), Site::MapCreate);
+    struct stat info {};
+    device_ = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+void MapFile::writeLine(std::string_view line) {
+    append(line);
+    append("\r\n");
+    if (device_ && used_ > 0) {
+        if (const int number = handOver(); number != 0) fatalError(number, Site::MapWrite);
+    }
+}
+
+void MapFile::append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t room = buffer_.size() - used_;
+        const std::size_t take = bytes.size() < room ? bytes.size() : room;
+        std::memcpy(buffer_.data() + used_, bytes.data(), take);
+        used_ += take;
+        bytes.remove_prefix(take);
+        if (used_ == buffer_.size()) {
+            if (const int number = handOver(); number != 0) fatalError(number, Site::MapWrite);
+        }
+    }
+}
+
+int MapFile::handOver() {
+    ::ssize_t written;
+    do {
+        written = ::write(fd_, buffer_.data(), used_);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) return osErrorNumber(errno);
+    const bool whole = static_cast<std::size_t>(written) == used_;
+    used_ = 0;  // what did not fit is lost with the run
+    return whole ? 0 : errnum::ShortWrite;
+}
+
+void MapFile::close() {
+    // The close is carried out even when the last hand-over failed; a failed
+    // close is the number reported, else the failed hand-over.
+    const int handOverNumber = used_ > 0 ? handOver() : 0;
+    if (::close(fd_) != 0) fatalError(osErrorNumber(errno), Site::MapClose);
+    fd_ = -1;
+    if (handOverNumber != 0) fatalError(handOverNumber, Site::MapWrite);
+}
+
+}  // namespace tamro

@@ -1,0 +1,41 @@
+// The map file on its way out: created afresh, written through one 128-byte
+// buffer that is handed to the file system each time it is full and once at
+// the close (every line end, when the file is a character device). Each
+// hand-over is checked; a failure is a fatal error and leaves on disk exactly
+// what had reached the file system. After a failure the file is left open.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tamro {
+
+inline constexpr std::size_t MapBufferSize = 128;
+
+class MapFile {
+public:
+    // Creates or truncates `name`; fatal error with the platform's number.
+    explicit MapFile(const std::string& name);
+    MapFile(const MapFile&) = delete;
+    MapFile& operator=(const MapFile&) = delete;
+
+    // The line followed by CR LF.
+    void writeLine(std::string_view line);
+
+    // Hands over what is left, closes and checks the close.
+    void close();
+
+private:
+    void append(std::string_view bytes);
+    // Returns 0, or the error number of a failed hand-over.
+    int handOver();
+
+    int fd_ = -1;
+    bool device_ = false;
+    std::size_t used_ = 0;
+    std::array<char, MapBufferSize> buffer_{};
+};
+
+}  // namespace tamro
