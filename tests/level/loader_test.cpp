@@ -1,0 +1,311 @@
+// loadLevel on real files: counts, slot contents, and the number and site of
+// every failure, caught as the FatalError the driver would report.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/fatal.h"
+#include "level/loader.h"
+#include "support/level_builder.h"
+#include "support/run_binary.h"
+
+namespace tamro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<BrushRecord> brushes(int count) {
+    std::vector<BrushRecord> records;
+    for (int i = 0; i < count; ++i) {
+        // Every record different, so a slot out of order shows.
+        records.push_back(BrushRecord{.centerX = static_cast<std::int16_t>(i),
+                                      .centerY = static_cast<std::int16_t>(-i),
+                                      .centerZ = 7,
+                                      .halfExtentX = 16,
+                                      .halfExtentY = static_cast<std::int16_t>(i % 100 + 1),
+                                      .halfExtentZ = -8,
+                                      .angleZ = real6(i % 360),
+                                      .ownerEntity = static_cast<std::uint16_t>(i % 5),
+                                      .texture = texture("t" + std::to_string(i))});
+    }
+    return records;
+}
+
+std::vector<EntityRecord> entities(int count) {
+    std::vector<EntityRecord> records;
+    for (int i = 0; i < count; ++i) {
+        const std::string key = R"("id" ")" + std::to_string(i) + '"';
+        EntityRecord record = entity({R"("classname" "light")", key});
+        record.originFlag = static_cast<std::uint8_t>(i % 3);
+        record.originX = static_cast<std::int16_t>(i * 3);
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::string slotBytes(const auto& slot) {
+    return {reinterpret_cast<const char*>(slot.data()), slot.size()};
+}
+
+// The error loadLevel raises for `base`; a load that returns is a failure.
+std::optional<FatalError> loadError(const fs::path& base) {
+    try {
+        (void)loadLevel(base.string());
+    } catch (const FatalError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+TEST(LoadLevel, SlotsHoldTheRecordsInFileOrder) {
+    TempDir dir;
+    const std::vector<BrushRecord> b = brushes(3);
+    const std::vector<EntityRecord> e = entities(2);
+    writeLevel(dir / "e1m1", b, e);
+    const std::string brushFile = readFile(dir / "e1m1.k_b");
+    const std::string entityFile = readFile(dir / "e1m1.k_e");
+
+    const LevelData level = loadLevel((dir / "e1m1").string());
+
+    ASSERT_EQ(level.brushCount, 3);
+    ASSERT_EQ(level.entityCount, 2);
+    ASSERT_GE(level.brushTable.size(), 3u);
+    ASSERT_GE(level.entityTable.size(), 2u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("brush " + std::to_string(i));
+        EXPECT_EQ(slotBytes(level.brushTable[i]), brushFile.substr(i * 50, 50));
+        EXPECT_EQ(decodeBrush(level.brushTable[i]), b[i]);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("entity " + std::to_string(i));
+        EXPECT_EQ(slotBytes(level.entityTable[i]), entityFile.substr(i * 313, 313));
+        EXPECT_EQ(decodeEntity(level.entityTable[i]), e[i]);
+    }
+}
+
+// The stored bytes reach the slot unchanged; nothing is validated or fixed up.
+TEST(LoadLevel, StoredBytesAreTakenAsTheyAre) {
+    TempDir dir;
+    std::string brush = std::string("\x40\x00\xE0\xFF\x10\x00\x10\x00\x10\x00\x08\x00", 12) +
+                        std::string(6, '\0') + std::string("\x87\x00\x00\x00\x00\x34", 6) +
+                        std::string(6, '\0') + std::string("\x00\x00", 2) + "\x04WALL" +
+                        std::string(13, '\xAB');
+    ASSERT_EQ(brush.size(), 50u);
+    // A second brush: owner FF FF, half-extent F0 FF, a texture length above its room.
+    std::string odd(50, '\xFF');
+    odd[6] = '\xF0';
+    odd[7] = '\xFF';
+    writeFile(dir / "x.k_b", brush + odd);
+    std::string record(313, '\x5A');
+    const char head[] = {'\x01', '\x64', '\x00', '\x38', '\xFF', '\x18', '\x00'};
+    record.replace(0, sizeof head, head, sizeof head);
+    writeFile(dir / "x.k_e", record);
+
+    const LevelData level = loadLevel((dir / "x").string());
+
+    ASSERT_EQ(level.brushCount, 2);
+    ASSERT_EQ(level.entityCount, 1);
+    EXPECT_EQ(slotBytes(level.brushTable[0]), brush);
+    EXPECT_EQ(slotBytes(level.brushTable[1]), odd);
+    EXPECT_EQ(slotBytes(level.entityTable[0]), record);
+
+    const BrushRecord first = decodeBrush(level.brushTable[0]);
+    EXPECT_EQ(first.centerX, 64);
+    EXPECT_EQ(first.centerY, -32);
+    EXPECT_EQ(first.centerZ, 16);
+    EXPECT_EQ(first.halfExtentX, 16);
+    EXPECT_EQ(first.halfExtentY, 16);
+    EXPECT_EQ(first.halfExtentZ, 8);
+    EXPECT_EQ(first.angleY, real6Bytes(0x87, 0, 0, 0, 0, 0x34));
+    EXPECT_EQ(first.ownerEntity, 0);
+    EXPECT_EQ(first.texture.text(), "WALL");
+    const BrushRecord second = decodeBrush(level.brushTable[1]);
+    EXPECT_EQ(second.ownerEntity, 65535);
+    EXPECT_EQ(second.halfExtentX, -16);
+    const EntityRecord light = decodeEntity(level.entityTable[0]);
+    EXPECT_EQ(light.originFlag, 1);
+    EXPECT_EQ(light.originX, 100);
+    EXPECT_EQ(light.originY, -200);
+    EXPECT_EQ(light.originZ, 24);
+}
+
+TEST(LoadLevel, CountsAtAndBeyondTheTableCapacity) {
+    struct Case {
+        int brushes;
+        int entities;
+    };
+    const Case cases[] = {{1, 1}, {651, 101}, {652, 102}, {700, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.brushes) + " brushes, " + std::to_string(c.entities) +
+                     " entities");
+        TempDir dir;
+        const std::vector<BrushRecord> b = brushes(c.brushes);
+        const std::vector<EntityRecord> e = entities(c.entities);
+        writeLevel(dir / "big", b, e);
+
+        const LevelData level = loadLevel((dir / "big").string());
+
+        EXPECT_EQ(level.brushCount, c.brushes);
+        EXPECT_EQ(level.entityCount, c.entities);
+        ASSERT_GE(level.brushTable.size(), static_cast<std::size_t>(c.brushes));
+        ASSERT_GE(level.entityTable.size(), static_cast<std::size_t>(c.entities));
+        EXPECT_EQ(decodeBrush(level.brushTable[static_cast<std::size_t>(c.brushes - 1)]), b.back());
+        EXPECT_EQ(decodeEntity(level.entityTable[static_cast<std::size_t>(c.entities - 1)]),
+                  e.back());
+    }
+}
+
+// The extensions are appended in lower case whatever the case of the name.
+TEST(LoadLevel, UpperCaseBaseNameOpensLowerCaseExtensions) {
+    TempDir dir;
+    writeLevel(dir / "HALL", brushes(2), entities(1));
+    ASSERT_TRUE(fs::exists(dir / "HALL.k_b"));
+    ASSERT_FALSE(fs::exists(dir / "HALL.K_B"));
+
+    const LevelData level = loadLevel((dir / "HALL").string());
+
+    EXPECT_EQ(level.brushCount, 2);
+    EXPECT_EQ(level.entityCount, 1);
+}
+
+// Every prefix of a file of three records: whole records load, anything else
+// is a short read at that file's site.
+TEST(LoadLevel, EveryPrefixOfEitherFile) {
+    struct Case {
+        const char* name;
+        bool brushSide;
+        std::size_t recordSize;
+        Site shortRead;
+    };
+    const Case cases[] = {
+        {"brush file", true, 50, Site::BrushShortRead},
+        {"entity file", false, 313, Site::EntityShortRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string full =
+            c.brushSide ? brushFileBytes(brushes(3)) : entityFileBytes(entities(3));
+        ASSERT_EQ(full.size(), 3 * c.recordSize);
+        writeFile(dir / (c.brushSide ? "p.k_e" : "p.k_b"),
+                  c.brushSide ? entityFileBytes(entities(1)) : brushFileBytes(brushes(1)));
+        const fs::path cut = dir / (c.brushSide ? "p.k_b" : "p.k_e");
+        for (std::size_t length = 0; length <= full.size(); ++length) {
+            SCOPED_TRACE("length " + std::to_string(length));
+            writeFile(cut, std::string_view(full).substr(0, length));
+            if (length > 0 && length % c.recordSize == 0) {
+                const LevelData level = loadLevel((dir / "p").string());
+                const auto count = static_cast<std::int32_t>(length / c.recordSize);
+                EXPECT_EQ(c.brushSide ? level.brushCount : level.entityCount, count);
+                EXPECT_EQ(c.brushSide ? level.entityCount : level.brushCount, 1);
+            } else {
+                const std::optional<FatalError> error = loadError(dir / "p");
+                ASSERT_TRUE(error.has_value());
+                EXPECT_EQ(error->number, 100);
+                EXPECT_EQ(error->site, c.shortRead);
+            }
+        }
+    }
+}
+
+enum class Kind { Missing, Bytes, Fifo, Directory };
+
+struct Input {
+    Kind kind;
+    std::string bytes;
+};
+
+void place(const fs::path& path, const Input& input) {
+    switch (input.kind) {
+    case Kind::Missing: break;
+    case Kind::Bytes: writeFile(path, input.bytes); break;
+    case Kind::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); break;
+    case Kind::Directory: fs::create_directory(path); break;
+    }
+}
+
+TEST(LoadLevel, FailuresCarryTheirNumberAndSite) {
+    const Input good{Kind::Bytes, brushFileBytes(brushes(2))};
+    const Input goodEntities{Kind::Bytes, entityFileBytes(entities(2))};
+    const Input missing{Kind::Missing, {}};
+    const Input fifo{Kind::Fifo, {}};
+    const Input folder{Kind::Directory, {}};
+    const Input empty{Kind::Bytes, ""};
+    const Input brushes120{Kind::Bytes, good.bytes + std::string(20, '\0')};
+    const Input entities413{Kind::Bytes, goodEntities.bytes.substr(0, 313) + std::string(100, '\0')};
+    struct Case {
+        const char* name;
+        std::string base;  // relative to the temporary directory
+        Input brush;
+        Input entity;
+        int number;
+        Site site;
+    };
+    // A FIFO would be refused at its own site if opened, so a brush failure
+    // beside a FIFO entity file shows the entity file was left alone.
+    const Case cases[] = {
+        {"brush file missing", "m", missing, goodEntities, 2, Site::BrushOpen},
+        {"brush file missing, entity file a FIFO", "m", missing, fifo, 2, Site::BrushOpen},
+        {"entity file missing", "m", good, missing, 2, Site::EntityOpen},
+        {"missing directory", "nodir/m", missing, missing, 3, Site::BrushOpen},
+        {"file used as a directory", "file/m", missing, missing, 3, Site::BrushOpen},
+        {"brush file is a directory", "m", folder, goodEntities, 5, Site::BrushOpen},
+        {"entity file is a directory", "m", good, folder, 5, Site::EntityOpen},
+        {"brush file is a FIFO", "m", fifo, goodEntities, 5, Site::BrushNotRegular},
+        {"entity file is a FIFO", "m", good, fifo, 5, Site::EntityNotRegular},
+        {"empty brush file", "m", empty, goodEntities, 100, Site::BrushShortRead},
+        {"empty brush file, entity file missing", "m", empty, missing, 100,
+         Site::BrushShortRead},
+        {"empty brush file, entity file a FIFO", "m", empty, fifo, 100, Site::BrushShortRead},
+        {"brush file of 120 bytes", "m", brushes120, fifo, 100, Site::BrushShortRead},
+        {"empty entity file", "m", good, empty, 100, Site::EntityShortRead},
+        {"entity file of 413 bytes", "m", good, entities413, 100, Site::EntityShortRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir / "file", "a file, not a directory");
+        place(dir / (c.base + ".k_b"), c.brush);
+        place(dir / (c.base + ".k_e"), c.entity);
+
+        const std::optional<FatalError> error = loadError(dir / c.base);
+
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->number, c.number);
+        EXPECT_EQ(error->site, c.site);
+    }
+}
+
+// Both files are closed when loadLevel returns, and also when it fails: a
+// caller that goes on (as these tests do) must not run out of descriptors.
+TEST(LoadLevel, LeavesNoDescriptorOpen) {
+    TempDir dir;
+    writeLevel(dir / "ok", brushes(2), entities(2));
+    writeFile(dir / "short.k_b", std::string(75, '\0'));
+    writeFile(dir / "late.k_b", brushFileBytes(brushes(1)));
+    writeFile(dir / "late.k_e", std::string(10, '\0'));
+    ASSERT_EQ(::mkfifo((dir / "pipe.k_b").c_str(), 0666), 0);
+    const int before = openDescriptors();
+
+    (void)loadLevel((dir / "ok").string());
+    EXPECT_EQ(openDescriptors(), before) << "after a successful load";
+    for (const char* base : {"short", "late", "pipe", "absent"}) {
+        SCOPED_TRACE(base);
+        ASSERT_TRUE(loadError(dir / base).has_value());
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+}  // namespace
+}  // namespace tamro::test
