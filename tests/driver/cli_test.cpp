@@ -422,7 +422,18 @@ TEST(CliAccess, UnsearchableDirectoryIsError5) {
 // ---------------------------------------------------------------------------
 // A console that cannot be written: a numbered status, no crash, no map file,
 // and the input files untouched (a closed descriptor 1 must not be reused
-// for a level file and so receive the report).
+// for a level file, which would then receive the report or the error line).
+
+// The bytes of every regular file below `root`, by relative path.
+std::map<std::string, std::string> contents(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
+        }
+    }
+    return files;
+}
 
 TEST(CliConsole, FailedConsoleWriteEndsTheRun) {
     struct Case {
@@ -436,17 +447,23 @@ TEST(CliConsole, FailedConsoleWriteEndsTheRun) {
         {"refusal line to a full device", {}, false, 101},
         {"dot refusal to a full device", {"e1m1.k_b"}, false, 101},
         {"load error line to a full device keeps the load error", {"nolevel"}, false, 2},
+        {"short read to a full device keeps the load error", {"short"}, false, 100},
         {"report to a closed stdout", {"e1m1"}, true, 6},
         {"refusal line to a closed stdout", {}, true, 6},
         {"load error line to a closed stdout keeps the load error", {"nolevel"}, true, 2},
+        {"short read with a closed stdout keeps the load error", {"short"}, true, 100},
+        {"short entity file with a closed stdout", {"late"}, true, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         makeLevel(dir / "e1m1", 2, 1);
-        const std::string brushBytes = readFile(dir / "e1m1.k_b");
-        const std::string entityBytes = readFile(dir / "e1m1.k_e");
+        writeFile(dir / "short.k_b", brushFileBytes(brushes(2)).substr(0, 75));
+        writeFile(dir / "short.k_e", entityFileBytes(entities(1)));
+        writeFile(dir / "late.k_b", brushFileBytes(brushes(1)));
+        writeFile(dir / "late.k_e", entityFileBytes(entities(2)).substr(0, 400));
         const Snapshot before = snapshot(dir.path());
+        const auto bytesBefore = contents(dir.path());
 
         RunOptions options;
         if (c.closeStdout) {
@@ -459,8 +476,7 @@ TEST(CliConsole, FailedConsoleWriteEndsTheRun) {
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(snapshot(dir.path()), before);
-        EXPECT_EQ(readFile(dir / "e1m1.k_b"), brushBytes);
-        EXPECT_EQ(readFile(dir / "e1m1.k_e"), entityBytes);
+        EXPECT_TRUE(contents(dir.path()) == bytesBefore) << "an input file was written";
     }
 }
 
