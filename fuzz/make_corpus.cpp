@@ -1,0 +1,92 @@
+// Writes the fuzzer's seed levels into DIR, one file each, in the fuzzer's
+// input form: the brush file's length (two bytes, low byte first), the brush
+// file, the entity file. Built from the test builder's readable fields.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/level_builder.h"
+
+namespace {
+
+using namespace tamro;
+using namespace tamro::test;
+
+std::string seed(const std::string& brushes, const std::string& entities) {
+    const auto length = static_cast<unsigned>(brushes.size());
+    std::string bytes;
+    bytes += static_cast<char>(length & 0xFF);
+    bytes += static_cast<char>(length >> 8 & 0xFF);
+    return bytes + brushes + entities;
+}
+
+std::string seed(const std::vector<BrushRecord>& brushes, const std::vector<EntityRecord>& entities) {
+    return seed(brushFileBytes(brushes), entityFileBytes(entities));
+}
+
+// One door with one wooden brush: the smallest level with every kind of line.
+std::string door() {
+    EntityRecord entity = test::entity({R"("classname" "door")", "", R"("speed" "100")"});
+    entity.originFlag = 1;
+    entity.originX = 128;
+    entity.originY = -64;
+    const BrushRecord brush{.centerX = 128, .centerY = -64, .centerZ = 24, .halfExtentX = 32,
+                            .halfExtentY = 16, .halfExtentZ = 8, .texture = texture("wood1")};
+    return seed(std::vector<BrushRecord>{brush}, std::vector<EntityRecord>{entity});
+}
+
+std::string example() {
+    const ExampleLevel level = exampleLevel();
+    return seed(level.brushes, level.entities);
+}
+
+// Fields at their edges: an owner past the entities, origin flags other than
+// 1, extreme coordinates, lengths above the room, an angle too large to turn by.
+std::string edges() {
+    EntityRecord world = entity({R"("classname" "worldspawn")"});
+    world.originFlag = 2;
+    EntityRecord far = entity({});
+    far.originFlag = 1;
+    far.originX = -32768;
+    far.originY = 32767;
+    far.keyLines[5].length = 255;
+    BrushRecord wrapped{.centerX = 32767, .centerY = -32768, .halfExtentX = -32768,
+                        .halfExtentY = 1, .halfExtentZ = 0, .ownerEntity = 1,
+                        .texture = texture("")};
+    wrapped.texture.length = 18;
+    BrushRecord stray{.halfExtentX = 8, .halfExtentY = 8, .halfExtentZ = 8, .ownerEntity = 65535,
+                      .texture = texture("stray")};
+    BrushRecord turned{.halfExtentX = 64, .halfExtentY = 32, .halfExtentZ = 16,
+                       .angleX = real6(90), .angleY = real6(-45), .angleZ = real6(1e-3),
+                       .texture = texture("metal2")};
+    BrushRecord huge = turned;
+    huge.angleY = real6Bytes(0xC7, 0, 0, 0, 0, 0);
+    huge.ownerEntity = 1;
+    return seed(std::vector<BrushRecord>{turned, wrapped, stray, huge},
+                std::vector<EntityRecord>{world, far});
+}
+
+// Two whole entities and a cut-short third.
+std::string cutShort() {
+    const std::string entities =
+        entityFileBytes({entity({R"("classname" "worldspawn")"}), entity({R"("classname" "light")"})});
+    const BrushRecord brush{.halfExtentX = 16, .halfExtentY = 16, .halfExtentZ = 16,
+                            .texture = texture("wall1")};
+    return seed(brushFileBytes({brush}), entities + entities.substr(0, 40));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_corpus DIR\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    const std::pair<const char*, std::string> seeds[] = {
+        {"door", door()}, {"example", example()}, {"edges", edges()}, {"cut-short", cutShort()}};
+    for (const auto& [name, bytes] : seeds) writeFile(dir / name, bytes);
+    return 0;
+}
