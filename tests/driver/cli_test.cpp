@@ -355,7 +355,21 @@ INSTANTIATE_TEST_SUITE_P(Files, CliTruncation,
 // Access: the input files are opened for reading and writing, so a read-only
 // file is refused. Run unprivileged, since root would be let in regardless.
 
+// True when this user is let into files whatever their mode (not root, yet
+// privileged), so that no refusal can be shown.
+bool modesAreIgnored() {
+    if (::geteuid() == 0) return false;  // the child drops to an unprivileged user
+    TempDir dir;
+    writeFile(dir / "probe", "x");
+    fs::permissions(dir / "probe", fs::perms::owner_read);
+    const int fd = ::open((dir / "probe").c_str(), O_RDWR);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 TEST(CliAccess, InputWithoutWriteAccessIsError5) {
+    if (modesAreIgnored()) GTEST_SKIP() << "this user may write read-only files";
     struct Case {
         const char* name;
         fs::perms brush;
@@ -403,6 +417,7 @@ TEST(CliAccess, InputWithoutWriteAccessIsError5) {
 }
 
 TEST(CliAccess, UnsearchableDirectoryIsError5) {
+    if (modesAreIgnored()) GTEST_SKIP() << "this user may enter any directory";
     TempDir dir;
     makeLevel(dir / "locked" / "e1m1", 1, 1);
     fs::permissions(dir / "locked", fs::perms::owner_all);  // root only
