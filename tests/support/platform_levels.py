@@ -395,6 +395,31 @@ def over_capacity(rng):
         [WORLD] + [random_entity(rng) for _ in range(119)]
 
 
+def huge_angles(rng):
+    # Every angle far beyond one turn: the sine and cosine need the deepest
+    # argument reduction, up to just below 2^63 radians.
+    def angle():
+        if rng.random() < 0.2:
+            return real6_raw(0xC5, rng.getrandbits(38), rng.random() < 0.5)
+        return real6_raw(rng.randint(0x88, 0xC4), rng.getrandbits(39), rng.random() < 0.5)
+    brushes = [brush(centre=tuple(random_int16(rng) for _ in range(3)),
+                     half=tuple(random_int16(rng) for _ in range(3)),
+                     angles=(angle(), angle(), angle()), owner=rng.randrange(4),
+                     texture=b"far") for _ in range(651)]
+    return brushes, [WORLD] + [random_entity(rng) for _ in range(3)]
+
+
+def random_bytes(rng):
+    # Angles of fully random bytes, the exponent byte kept below 0xC5.
+    def angle():
+        return bytes([rng.randint(0, 0xC4)]) + bytes(rng.randrange(256) for _ in range(5))
+    brushes = [brush(centre=tuple(random_int16(rng) for _ in range(3)),
+                     half=tuple(random_int16(rng) for _ in range(3)),
+                     angles=(angle(), angle(), angle()), owner=rng.randrange(101),
+                     texture=random_text(rng, 17)) for _ in range(651)]
+    return brushes, [WORLD] + [random_entity(rng) for _ in range(100)]
+
+
 def random_levels(rng, count):
     levels = {}
     for i in range(count):
@@ -463,9 +488,11 @@ def main():
         "out-of-format": out_of_format(rng),
         "over-capacity": over_capacity(rng),
         "radians-2-63": radians_2_63(rng),
+        "huge-angles": huge_angles(rng),
+        "random-bytes": random_bytes(rng),
     }
     levels.update(fatal_207(rng))
-    levels.update(random_levels(rng, 6))
+    levels.update(random_levels(rng, 10))
     # The loader's failures.
     one = [brush()]
     levels["short-brush-file"] = (b"".join(one * 2) + b"\x00" * 20, [WORLD])
