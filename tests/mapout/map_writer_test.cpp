@@ -624,7 +624,9 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
         const Level level = doorLevel();
         writeLevel(dir / "door", level.brushes, level.entities);
         const ProgramResult result =
-            runProgram(dir.path(), {tracer.string(), "-qq", "-s", "0", "-o", "trace.txt", "-e",
+            // The leak checker of a sanitizer build cannot run under a tracer.
+            runProgram(dir.path(), {tracer.string(), "-qq", "-s", "0", "-o", "trace.txt", "-E",
+                                    "ASAN_OPTIONS=detect_leaks=0", "-e",
                                     "trace=open,openat,creat,write,close", TAMRO_BINARY, "door",
                                     c.output});
         const std::string trace = fs::exists(dir / "trace.txt") ? readFile(dir / "trace.txt") : "";
