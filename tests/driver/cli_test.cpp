@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/level_builder.h"
@@ -667,6 +670,122 @@ TEST(CliReport, MapFileInAMissingDirectoryIsError3AfterTheReport) {
         ASSERT_EQ(printable(result.out.substr(0, report.size())), printable(report));
         expectFatalLine(result.out.substr(report.size()), 3);
         EXPECT_EQ(snapshot(dir.path()), before);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard interrupt: the run is held in the creation of its map file, a FIFO
+// with no reader yet, while the report is already out; then SIGINT arrives.
+
+struct Process {
+    pid_t pid = -1;
+    char state = 0;     // 'Z' once it has ended and not yet been reaped
+    std::string wchan;  // where the kernel holds it: wait_for_partner in a FIFO open
+    bool waitsForReader() const {
+        return state != 'Z' && wchan.find("wait_for_partner") != std::string::npos;
+    }
+};
+
+// The child of this process that runs the program, once it has been exec'd.
+std::optional<Process> runningChild() {
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string stat;
+        try {
+            stat = readFile(entry.path() / "stat");
+        } catch (const std::exception&) {
+            continue;  // gone meanwhile
+        }
+        // "pid (comm) state ppid ..."
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        if (stat.substr(open + 1, close - open - 1) != "tamro") continue;
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        if (parent != ::getpid()) continue;
+        Process child;
+        child.pid = std::stoi(name);
+        child.state = state;
+        try {
+            child.wchan = readFile(entry.path() / "wchan");
+        } catch (const std::exception&) {
+        }
+        return child;
+    }
+    return std::nullopt;
+}
+
+// Drains the FIFO to its end: lets a writer blocked in its open go on.
+std::string drain(const fs::path& fifoPath) {
+    std::string bytes;
+    const int fd = ::open(fifoPath.c_str(), O_RDONLY);
+    if (fd < 0) return bytes;
+    char buffer[4096];
+    for (;;) {
+        const ::ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+TEST(CliInterrupt, EndsTheRunWith255AndNoMessage) {
+    struct Case {
+        const char* name;
+        bool ignoreInterrupt;  // started with SIGINT ignored, as a background job
+        int status;
+    };
+    const Case cases[] = {
+        {"interrupt", false, 255},
+        {"interrupt ignored by the parent stays ignored", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeLevel(dir / "e1m1", 1, 1);
+        const fs::path fifoPath = dir / "out.pipe";
+        makeFifo(fifoPath);
+
+        bool held = false;  // the child was seen waiting in the FIFO's open
+        std::string map;
+        std::thread interrupter([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < deadline) {
+                const std::optional<Process> child = runningChild();
+                if (child && child->waitsForReader()) {
+                    held = true;
+                    ::kill(child->pid, SIGINT);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            // A child that ignored the interrupt still waits: read its map
+            // so it can finish. Anything else must not be left blocked.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::optional<Process> after = runningChild();
+            if (after && after->waitsForReader()) {
+                map = drain(fifoPath);
+            } else if (!held) {
+                const int release = ::open(fifoPath.c_str(), O_RDONLY | O_NONBLOCK);
+                if (release >= 0) ::close(release);
+            }
+        });
+        const RunResult result = runTamro(dir.path(), {"e1m1", "out.pipe"}, {
+            .ignoreInterrupt = c.ignoreInterrupt,
+        });
+        interrupter.join();
+
+        ASSERT_TRUE(held) << "the run was never seen waiting for its map file";
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(printable(result.out), printable(reportText("E1M1", 1, 1, "OUT.PIPE")));
+        if (c.status == 0) {
+            EXPECT_EQ(map.substr(0, 3), "{\r\n");
+        }
     }
 }
 
