@@ -122,6 +122,7 @@ TEST(CliRefusal, PrintsOneLineAndTouchesNoFile) {
     };
     const Case cases[] = {
         {"no argument", {}, NoNameLine},
+        // An empty name would read ".k_b": refused like a missing one instead.
         {"empty first argument", {""}, NoNameLine},
         {"empty first argument and an output name", {"", "out"}, NoNameLine},
         {"extension", {"e1m1.k_b"}, DotInNameLine},
@@ -232,6 +233,36 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
         expectFatalLine(result.out, c.number);
         EXPECT_FALSE(fs::exists(dir / "e1m1.map"));
         EXPECT_EQ(snapshot(dir.path()), before);
+    }
+}
+
+// Each place that detects a failure has its own fixed location: the same
+// failure gives the same line every time, another place another location.
+TEST(CliLoadFailure, LocationNamesThePlace) {
+    struct Case {
+        const char* name;
+        Input brush;
+        Input entity;
+    };
+    const Case cases[] = {
+        {"brush file missing", missing(), missing()},
+        {"entity file missing", bytes(brushFileBytes(brushes(1))), missing()},
+        {"brush file cut short", bytes("\x01"), missing()},
+        {"entity file cut short", bytes(brushFileBytes(brushes(1))), bytes("\x01")},
+    };
+    std::map<std::string, std::string> placeOf;  // location -> case
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        place(dir / "e1m1.k_b", c.brush);
+        place(dir / "e1m1.k_e", c.entity);
+        const RunResult first = runTamro(dir.path(), {"e1m1"});
+        const RunResult again = runTamro(dir.path(), {"e1m1"});
+        EXPECT_EQ(first.out, again.out);
+        ASSERT_GE(first.out.size(), 12u);
+        const std::string location = first.out.substr(first.out.size() - 12, 9);
+        const auto [at, fresh] = placeOf.emplace(location, c.name);
+        EXPECT_TRUE(fresh) << location << " also names: " << at->second;
     }
 }
 
