@@ -115,6 +115,55 @@ std::array<Point, 8> unturnedCorners(const BrushRecord& brush) {
     return corners;
 }
 
+// The whole number of quarter turns of an angle that is exactly a multiple
+// of 90 degrees from -720 to 720; such angles turn a box exactly.
+std::optional<int> quarterTurns(const Real6& angle) {
+    const auto& b = angle.bytes;
+    if (b[0] == 0) return 0;
+    if (b[0] < 129 || b[0] > 129 + 9) return std::nullopt;  // below 1 or above 1023 degrees
+    const std::uint64_t mantissa = std::uint64_t{1} << 39 | std::uint64_t{b[5] & 0x7Fu} << 32 |
+                                   std::uint64_t{b[4]} << 24 | std::uint64_t{b[3]} << 16 |
+                                   std::uint64_t{b[2]} << 8 | b[1];
+    const int drop = 39 - (b[0] - 129);  // value = mantissa / 2^drop
+    if ((mantissa & ((std::uint64_t{1} << drop) - 1)) != 0) return std::nullopt;
+    const auto degrees = static_cast<long>(mantissa >> drop);
+    if (degrees % 90 != 0 || degrees > 720) return std::nullopt;
+    const long turns = degrees / 90;
+    return static_cast<int>((b[5] & 0x80u) != 0 ? -turns : turns);
+}
+
+// Turns the pair (a, b) by whole quarter turns, exactly: (a, b) becomes
+// (-b, a) per quarter turn.
+void quarterTurn(int& a, int& b, int turns) {
+    for (int i = 0; i < ((turns % 4) + 4) % 4; ++i) {
+        const int old = a;
+        a = -b;
+        b = old;
+    }
+}
+
+// The corners of a brush whose angles are all quarter turns, by integer
+// arithmetic alone, or nothing for other brushes. A half-extent of -32768
+// is left out: its negation does not fit 16 bits, so it wraps.
+std::optional<std::array<Point, 8>> quarterTurnedCorners(const BrushRecord& brush) {
+    const std::optional<int> x = quarterTurns(brush.angleX), y = quarterTurns(brush.angleY),
+                             z = quarterTurns(brush.angleZ);
+    if (!x || !y || !z) return std::nullopt;
+    if (brush.halfExtentX == -32768 || brush.halfExtentY == -32768 || brush.halfExtentZ == -32768) {
+        return std::nullopt;
+    }
+    std::array<Point, 8> corners{};
+    for (std::size_t k = 0; k < 8; ++k) {
+        int px = Signs[k][0] * brush.halfExtentX, py = Signs[k][1] * brush.halfExtentY,
+            pz = Signs[k][2] * brush.halfExtentZ;
+        quarterTurn(py, pz, *x);
+        quarterTurn(px, pz, *y);
+        quarterTurn(px, py, *z);
+        corners[k] = Point{wrap16(brush.centerX + px), wrap16(brush.centerY + py), wrap16(brush.centerZ + pz)};
+    }
+    return corners;
+}
+
 int largestExponent(const BrushRecord& brush) {
     return std::max({int{brush.angleX.bytes[0]}, int{brush.angleY.bytes[0]},
                      int{brush.angleZ.bytes[0]}});
@@ -238,6 +287,9 @@ void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult&
     }
     if (unturned(brush) && alone != unturnedCorners(brush)) {
         violation("unturned brush %zu is not centre plus or minus its half-extents", b);
+    }
+    if (const auto exact = quarterTurnedCorners(brush); exact && alone != *exact) {
+        violation("brush %zu turned by quarter turns is not turned exactly", b);
     }
     if (firstBrush) {
         // The one-corner interface must agree with the writer's text.

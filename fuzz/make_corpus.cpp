@@ -67,6 +67,19 @@ std::string edges() {
                 std::vector<EntityRecord>{world, far});
 }
 
+// Boxes turned by whole quarter turns about every axis, which turn exactly.
+std::string quarterTurns() {
+    std::vector<BrushRecord> brushes;
+    const double angles[][3] = {{90, 0, 0}, {0, 180, 0}, {0, 0, -270}, {720, -90, 450}, {-720, 360, 90}};
+    for (const auto& a : angles) {
+        brushes.push_back(BrushRecord{.centerX = 300, .centerY = -200, .centerZ = 40, .halfExtentX = 64,
+                                      .halfExtentY = 32, .halfExtentZ = -16, .angleX = real6(a[0]),
+                                      .angleY = real6(a[1]), .angleZ = real6(a[2]),
+                                      .texture = texture("crate")});
+    }
+    return seed(brushes, std::vector<EntityRecord>{entity({R"("classname" "func_group")"})});
+}
+
 // Two whole entities and a cut-short third.
 std::string cutShort() {
     const std::string entities =
@@ -86,7 +99,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
     const std::pair<const char*, std::string> seeds[] = {
-        {"door", door()}, {"example", example()}, {"edges", edges()}, {"cut-short", cutShort()}};
+        {"door", door()}, {"example", example()}, {"edges", edges()}, {"quarter-turns", quarterTurns()},
+        {"cut-short", cutShort()}};
     for (const auto& [name, bytes] : seeds) writeFile(dir / name, bytes);
     return 0;
 }
