@@ -1,8 +1,13 @@
 #include "geometry/trig.h"
 
+#include <stdint.h>  // before mpfr.h, so that it declares mpfr_set_uj and mpfr_get_uj
+
+#include <array>
 #include <mpfr.h>
 
 #include "driver/fatal.h"
+#include "geometry/extended_core.h"
+#include "geometry/trig_tables.h"
 
 namespace tamro {
 
@@ -52,15 +57,165 @@ bool tooLargeToReduce(const Extended& radians) {
     return radians.exponent >= ExtendedBias + 64;
 }
 
-}  // namespace
-
-SineCosine sineCosine(const Extended& radians) {
-    if (tooLargeToReduce(radians)) fatalError(errnum::TrigRange, Site::TrigRange);
-    if (isZero(radians)) return SineCosine{radians, Extended{false, ExtendedBias, std::uint64_t{1} << 63}};
+SineCosine sineCosineMpfr(const Extended& radians) {
     MpfrValue x, sine, cosine;
     x.set(radians);
     mpfr_sin_cos(sine.get(), cosine.get(), x.get(), MPFR_RNDN);
     return SineCosine{sine.extended(), cosine.extended()};
+}
+
+// ---------------------------------------------------------------------------
+// The quick attempt. Sine and cosine are computed in fixed point with 127
+// fraction bits, with a proven bound on the error; the result is taken only
+// when both ends of the error interval round to the same 64-bit value, which
+// is then the correctly rounded one, the value MPFR gives. Otherwise MPFR
+// decides.
+
+using detail::Fixed;
+using detail::FixedOne;
+using detail::HalfPi192;
+using detail::InverseFactorial;
+using detail::SineCosineFixed;
+using detail::Steps;
+using detail::TwoOverPi64;
+using detail::Wide;
+using detail::multiply64;
+
+// A bound on the error of the fixed-point sine and cosine, in units of
+// 2^-127: the analysis gives 21 (reduction 1, table 0.5 per entry, the two
+// series under 6 each, the four final products 3 each and what they carry);
+// three times that is taken.
+constexpr std::uint64_t ErrorBound = 64;
+
+// The nearest extended value to y / 2^127 (y not zero), ties to even.
+Extended roundFixed(const Fixed& y) {
+    const int zeros = y.hi != 0 ? std::countl_zero(y.hi) : 64 + std::countl_zero(y.lo);
+    const Wide shifted = detail::shiftLeft(Wide{y.hi, y.lo}, static_cast<std::uint32_t>(zeros));
+    std::uint64_t significand = shifted.hi;
+    std::int32_t exponent = ExtendedBias - zeros;
+    constexpr std::uint64_t Half = std::uint64_t{1} << 63;
+    if (shifted.lo > Half || (shifted.lo == Half && (significand & 1u) != 0)) {
+        if (++significand == 0) {
+            significand = Half;
+            ++exponent;
+        }
+    }
+    return Extended{false, static_cast<std::uint16_t>(exponent), significand};
+}
+
+// The correctly rounded magnitude, when [y - bound, y + bound] decides it.
+bool roundProven(const Fixed& y, Extended& result) {
+    const Fixed bound{0, ErrorBound};
+    if (!(bound < y)) return false;
+    result = roundFixed(y - bound);
+    return result == roundFixed(y + bound);
+}
+
+// sin b and cos b for 0 <= b <= 2^-7, by their series up to b^13 and b^12 (the
+// first term left out is below 2^-134), in Horner form.
+SineCosineFixed smallSineCosine(const Fixed& b) {
+    const Fixed z = b * b;
+    Fixed c = InverseFactorial[12];
+    for (std::size_t n = 10; n >= 2; n -= 2) c = InverseFactorial[n] - z * c;
+    Fixed s = InverseFactorial[13];
+    for (std::size_t n = 11; n >= 3; n -= 2) s = InverseFactorial[n] - z * s;
+    return SineCosineFixed{b * (FixedOne - z * s), FixedOne - z * c};
+}
+
+// The fixed-point attempt for 2^-24 <= |x| < 2^32; false when it cannot
+// prove the rounding or x lies outside that range.
+bool sineCosineFixed(const Extended& x, SineCosine& result) {
+    const std::int32_t e = std::int32_t{x.exponent} - ExtendedBias;  // 2^e <= |x| < 2^(e+1)
+    if (e < -24 || e >= 32 || (x.significand >> 63) == 0) return false;
+    const std::uint64_t m = x.significand;  // |x| = m * 2^(e - 63)
+
+    // k, the nearest number of quarter turns: m * (2/pi) * 2^(e - 63 - 64).
+    const std::uint32_t shift = static_cast<std::uint32_t>(126 - e);  // 95..150
+    const Wide estimate = multiply64(m, TwoOverPi64);
+    const std::uint64_t scaled = shift >= 128 ? 0 : shift >= 64 ? estimate.hi >> (shift - 64) : 0;
+    const std::uint64_t k = (scaled + 1) >> 1;
+
+    // |x| * 2^192 exactly, and k * HalfPi192 exactly, as four words each.
+    std::array<std::uint64_t, 4> wideX{};
+    const std::uint32_t place = static_cast<std::uint32_t>(e + 129);  // 105..160
+    wideX[place / 64] = m << (place % 64);
+    if (place % 64 != 0) wideX[place / 64 + 1] = m >> (64 - place % 64);
+    std::array<std::uint64_t, 4> turns{};
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Wide p = multiply64(k, HalfPi192[i]);
+        turns[i] = p.lo + carry;
+        carry = p.hi + (turns[i] < carry ? 1u : 0u);
+    }
+    // |r| = ||x| - k pi/2|, off by at most k/2 units of 2^-192 (under 2^-160).
+    bool bigger = false, equal = true;
+    for (std::size_t i = 4; i-- > 0;) {
+        if (wideX[i] != turns[i]) {
+            bigger = wideX[i] > turns[i];
+            equal = false;
+            break;
+        }
+    }
+    if (equal) return false;
+    const auto& top = bigger ? wideX : turns;
+    const auto& low = bigger ? turns : wideX;
+    std::array<std::uint64_t, 4> d{};
+    std::uint64_t borrow = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint64_t t = top[i] - low[i];
+        d[i] = t - borrow;
+        borrow = (top[i] < low[i] || t < borrow) ? 1u : 0u;
+    }
+    if (d[3] != 0) return false;
+    const bool rNegative = !bigger;
+    const Fixed r{d[2] >> 1, (d[2] << 63) | (d[1] >> 1)};  // d / 2^65, under one unit lost
+
+    // r = j/64 + b with |b| <= 1/128.
+    const std::uint64_t j = (r.hi + (std::uint64_t{1} << 56)) >> 57;
+    if (j >= Steps.size()) return false;
+    const Fixed a{j << 57, 0};
+    const bool bNegative = r < a;
+    const SineCosineFixed step = Steps[j];
+    const SineCosineFixed small = smallSineCosine(bNegative ? a - r : r - a);
+    const Fixed sc = step.sine * small.cosine, cs = step.cosine * small.sine;
+    const Fixed cc = step.cosine * small.cosine, ss = step.sine * small.sine;
+    const Fixed sineR = bNegative ? sc - cs : sc + cs;    // sin |r|
+    const Fixed cosineR = bNegative ? cc + ss : cc - ss;  // cos |r|
+
+    Extended sine, cosine;
+    if (!roundProven(sineR, sine) || !roundProven(cosineR, cosine)) return false;
+    sine.negative = rNegative;
+    // sin(|x|) and cos(|x|) from sin r and cos r, by quarter turns.
+    switch (k & 3u) {
+        case 0: result = SineCosine{sine, cosine}; break;
+        case 1: result = SineCosine{cosine, sine}; result.cosine.negative = !rNegative; break;
+        case 2: result = SineCosine{sine, cosine}; result.sine.negative = !rNegative;
+                result.cosine.negative = true; break;
+        default: result = SineCosine{cosine, sine}; result.sine.negative = true;
+                 result.cosine.negative = rNegative; break;
+    }
+    if (x.negative) result.sine.negative = !result.sine.negative;
+    return true;
+}
+
+}  // namespace
+
+bool sineCosineQuick(const Extended& radians, SineCosine& result) {
+    return sineCosineFixed(radians, result);
+}
+
+SineCosine sineCosine(const Extended& radians) {
+    if (tooLargeToReduce(radians)) fatalError(errnum::TrigRange, Site::TrigRange);
+    if (isZero(radians)) return SineCosine{radians, Extended{false, ExtendedBias, std::uint64_t{1} << 63}};
+    SineCosine result;
+    if (sineCosineFixed(radians, result)) return result;
+    return sineCosineMpfr(radians);
+}
+
+SineCosine sineCosineReference(const Extended& radians) {
+    if (tooLargeToReduce(radians)) fatalError(errnum::TrigRange, Site::TrigRange);
+    if (isZero(radians)) return SineCosine{radians, Extended{false, ExtendedBias, std::uint64_t{1} << 63}};
+    return sineCosineMpfr(radians);
 }
 
 }  // namespace tamro

@@ -14,4 +14,12 @@ struct SineCosine {
 
 SineCosine sineCosine(const Extended& radians);
 
+// The same from MPFR alone, for comparison.
+SineCosine sineCosineReference(const Extended& radians);
+
+// The quick fixed-point attempt that sineCosine makes first: true, with the
+// correctly rounded values, when its error bound proves the rounding; false
+// (result unspecified) when MPFR has to decide.
+bool sineCosineQuick(const Extended& radians, SineCosine& result);
+
 }  // namespace tamro
