@@ -8,17 +8,18 @@ include(GNUInstallDirs)
 install(TARGETS tamro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Debian wants manual pages compressed; gzip -n keeps the file the same from
-# build to build. Where there is no gzip the page is installed as it is.
+# build to build. It is made when CMake configures (again whenever tamro.1
+# changes), so an install needs no build target beyond tamro. Where there is
+# no gzip the page is installed as it is.
 find_program(TAMRO_GZIP gzip)
+set(tamro_man_page ${CMAKE_CURRENT_SOURCE_DIR}/tamro.1)
 if(TAMRO_GZIP AND NOT WIN32)
-  set(tamro_man_page ${CMAKE_CURRENT_BINARY_DIR}/tamro.1.gz)
-  add_custom_command(OUTPUT ${tamro_man_page}
-    COMMAND ${TAMRO_GZIP} -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/tamro.1 > ${tamro_man_page}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tamro.1
-    VERBATIM)
-  add_custom_target(tamro_man ALL DEPENDS ${tamro_man_page})
-else()
-  set(tamro_man_page ${CMAKE_CURRENT_SOURCE_DIR}/tamro.1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_man_page})
+  execute_process(COMMAND ${TAMRO_GZIP} -9 -n -c ${tamro_man_page}
+                  OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/tamro.1.gz RESULT_VARIABLE tamro_gzip_status)
+  if(tamro_gzip_status EQUAL 0)
+    set(tamro_man_page ${CMAKE_CURRENT_BINARY_DIR}/tamro.1.gz)
+  endif()
 endif()
 install(FILES ${tamro_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
