@@ -45,13 +45,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-# The runtime libraries (libmpfr6, libgmp10, libstdc++6, libc6 for a dynamically
-# linked tamro; none for a static one) are read from the binary by
-# dpkg-shlibdeps; without that tool they are named here.
+# The runtime libraries (libmpfr6, libstdc++6, libc6 for a dynamically linked
+# tamro, configured with -DTAMRO_STATIC=OFF; none for a static one) are read
+# from the binary by dpkg-shlibdeps; without that tool they are named here.
 find_program(TAMRO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TAMRO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
+elseif(NOT TAMRO_STATIC_EXE)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpfr6, libgmp10, libstdc++6, libc6")
 endif()
 set(CPACK_GENERATOR DEB)

@@ -176,6 +176,7 @@ class Runner:
         })
         self.env = env
         self.outputs = {}
+        self.deb_dir = None
 
     def run(self, command, cwd=None, env=None, timeout=1800, **kw):
         return subprocess.run(["bash", "-c", command], cwd=cwd or self.tree,
@@ -271,12 +272,14 @@ def run_readme_command(runner, command, comment, where):
         check("NAME" in text and "tamro" in text and "EXIT STATUS" in text,
               f"{where}: {command} shows the tamro manual page", text[:500])
     # What a comment promises to leave behind.
-    if command == "(cd build && cpack -G DEB)":
+    m = re.match(r"^\(cd (\S+) && cpack -G DEB\)$", command)
+    if m:
+        runner.deb_dir = runner.tree / m.group(1)
         arch = subprocess.run(["dpkg", "--print-architecture"], stdout=subprocess.PIPE).stdout.decode().strip()
-        for path in re.findall(r"(build/\S+\.deb)", comment):
+        for path in re.findall(r"(\S+/tamro_\S+\.deb)", comment):
             actual = re.sub(r"_[a-z0-9]+\.deb$", f"_{arch}.deb", path)
             check((runner.tree / actual).is_file(), f"{where}: cpack writes {actual}",
-                  "found: " + ", ".join(glob.glob(str(runner.tree / "build" / "*.deb"))))
+                  "found: " + ", ".join(glob.glob(str(runner.deb_dir / "*.deb"))))
     for path in re.findall(r"into (build/\S+)", comment):
         check((runner.tree / path).is_file(), f"{where}: writes {path}")
 
@@ -331,7 +334,10 @@ def numbers_in_source():
     numbers |= {int(n) for n in re.findall(r"inline constexpr int \w+ = (\d+);", fatal_h)}
     for path in (REPO / "src").rglob("*.cpp"):
         text = path.read_text()
-        numbers |= {int(n) for n in re.findall(r"constexpr int \w+ = (\d+);", text)}
+        # A named constant counts where it is raised: fatalError(Name, ...) or FatalError{Name, ...}.
+        for name, n in re.findall(r"constexpr int (\w+) = (\d+);", text):
+            if re.search(rf"(fatalError\(|FatalError\s*\w*\s*\{{){name}\b", text):
+                numbers.add(int(n))
         numbers |= {int(n) for n in re.findall(r"fatalError\((\d+),", text)}
         numbers |= {int(n) for n in re.findall(r"_exit\((\d+)\)", text)}
     return numbers
@@ -565,8 +571,10 @@ def project_version():
 
 
 def check_deb(runner, example, reference_map):
-    debs = sorted(glob.glob(str(runner.tree / "build" / "tamro_*.deb")))
-    if not check(len(debs) == 1, "Debian package: build/tamro_*.deb exists", f"found {debs}"):
+    if not check(runner.deb_dir is not None, "README has a '(cd DIR && cpack -G DEB)' command"):
+        return
+    debs = sorted(glob.glob(str(runner.deb_dir / "tamro_*.deb")))
+    if not check(len(debs) == 1, f"Debian package: {runner.deb_dir.name}/tamro_*.deb exists", f"found {debs}"):
         return
     deb = debs[0]
 
@@ -591,14 +599,11 @@ def check_deb(runner, example, reference_map):
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]",
                         subprocess.run(["readelf", "-d", str(binary)], stdout=subprocess.PIPE).stdout.decode())
     depends = field("Depends")
-    if any(lib.startswith("libmpfr.so.6") for lib in needed):
-        check(re.search(r"\blibmpfr6\b", depends) is not None,
-              "Debian package: a dynamically linked tamro depends on libmpfr6", f"Depends: {depends}")
-    elif needed:
-        check(depends != "", "Debian package: its shared libraries are in Depends",
-              f"NEEDED {needed}, Depends: {depends}")
-    else:
-        ok(f"Debian package: tamro is linked statically, Depends is '{depends}'")
+    # The README promises a package on Debian's shared MPFR.
+    check(any(lib.startswith("libmpfr.so.6") for lib in needed),
+          "Debian package: tamro uses the shared MPFR", f"NEEDED: {needed}")
+    check(re.search(r"\blibmpfr6\b", depends) is not None,
+          "Debian package: Depends names libmpfr6", f"Depends: {depends}")
     run = runner.work / "deb-run"
     if run.exists():
         shutil.rmtree(run)
