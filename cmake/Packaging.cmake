@@ -42,7 +42,7 @@ every platform.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tamro)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # The runtime libraries (libmpfr6, libstdc++6, libc6 for a dynamically linked

@@ -551,6 +551,10 @@ def man_page(runner):
                             stderr=subprocess.PIPE, env=runner.env)
     check(result.returncode == 0 and result.stderr == b"" and b"EXIT STATUS" in result.stdout,
           "tamro.1: man --warnings -l renders cleanly", result.stderr.decode())
+    th = re.search(r'^\.TH TAMRO 1 "[^"]*" "tamro ([0-9.]+)"', source, re.M)
+    check(th is not None and th.group(1) == project_version(),
+          f"tamro.1: .TH names version {project_version()} of CMakeLists.txt",
+          th.group(0) if th else "no .TH line")
     sections = re.findall(r"^\.SH (.+)$", source, re.M)
     for name in ("NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "EXIT STATUS", "EXAMPLES"):
         check(name in sections, f"tamro.1: has section {name}")
