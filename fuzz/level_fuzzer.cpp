@@ -103,14 +103,44 @@ std::int16_t wrap16(int value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
+// A brush's fields read straight from its stored bytes, apart from the
+// product's decoding, so that a decoding fault shows up in the map.
+struct RawBrush {
+    std::array<int, 3> centre, half;
+    std::array<Real6, 3> angles;
+    unsigned owner;
+    std::string_view texture;  // a length above the room of 17 takes the whole room
+};
+
+int i16At(const std::uint8_t* at) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8)); }
+
+RawBrush rawBrush(const BrushSlot& slot) {
+    RawBrush raw{};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        raw.centre[axis] = i16At(&slot[2 * axis]);
+        raw.half[axis] = i16At(&slot[6 + 2 * axis]);
+        std::copy_n(&slot[12 + 6 * axis], 6, raw.angles[axis].bytes.begin());
+    }
+    raw.owner = slot[30] | unsigned{slot[31]} << 8;
+    raw.texture = {reinterpret_cast<const char*>(&slot[33]), std::min<std::size_t>(slot[32], 17)};
+    return raw;
+}
+
+// Key line k (0..5) of an entity from its stored bytes: a length above the
+// room of 50 takes the whole room.
+std::string_view rawKeyLine(const EntitySlot& slot, std::size_t k) {
+    const std::size_t at = 7 + 51 * k;
+    return {reinterpret_cast<const char*>(&slot[at + 1]), std::min<std::size_t>(slot[at], 50)};
+}
+
 // The corners of an unturned brush: centre plus or minus the half-extents,
 // all in 16-bit wrapping arithmetic.
-std::array<Point, 8> unturnedCorners(const BrushRecord& brush) {
+std::array<Point, 8> unturnedCorners(const RawBrush& brush) {
     std::array<Point, 8> corners{};
     for (std::size_t k = 0; k < 8; ++k) {
-        corners[k] = Point{wrap16(brush.centerX + wrap16(Signs[k][0] * brush.halfExtentX)),
-                           wrap16(brush.centerY + wrap16(Signs[k][1] * brush.halfExtentY)),
-                           wrap16(brush.centerZ + wrap16(Signs[k][2] * brush.halfExtentZ))};
+        corners[k] = Point{wrap16(brush.centre[0] + wrap16(Signs[k][0] * brush.half[0])),
+                           wrap16(brush.centre[1] + wrap16(Signs[k][1] * brush.half[1])),
+                           wrap16(brush.centre[2] + wrap16(Signs[k][2] * brush.half[2]))};
     }
     return corners;
 }
@@ -145,33 +175,28 @@ void quarterTurn(int& a, int& b, int turns) {
 // The corners of a brush whose angles are all quarter turns, by integer
 // arithmetic alone, or nothing for other brushes. A half-extent of -32768
 // is left out: its negation does not fit 16 bits, so it wraps.
-std::optional<std::array<Point, 8>> quarterTurnedCorners(const BrushRecord& brush) {
-    const std::optional<int> x = quarterTurns(brush.angleX), y = quarterTurns(brush.angleY),
-                             z = quarterTurns(brush.angleZ);
+std::optional<std::array<Point, 8>> quarterTurnedCorners(const RawBrush& brush) {
+    const std::optional<int> x = quarterTurns(brush.angles[0]), y = quarterTurns(brush.angles[1]),
+                             z = quarterTurns(brush.angles[2]);
     if (!x || !y || !z) return std::nullopt;
-    if (brush.halfExtentX == -32768 || brush.halfExtentY == -32768 || brush.halfExtentZ == -32768) {
-        return std::nullopt;
-    }
+    if (brush.half[0] == -32768 || brush.half[1] == -32768 || brush.half[2] == -32768) return std::nullopt;
     std::array<Point, 8> corners{};
     for (std::size_t k = 0; k < 8; ++k) {
-        int px = Signs[k][0] * brush.halfExtentX, py = Signs[k][1] * brush.halfExtentY,
-            pz = Signs[k][2] * brush.halfExtentZ;
+        int px = Signs[k][0] * brush.half[0], py = Signs[k][1] * brush.half[1], pz = Signs[k][2] * brush.half[2];
         quarterTurn(py, pz, *x);
         quarterTurn(px, pz, *y);
         quarterTurn(px, py, *z);
-        corners[k] = Point{wrap16(brush.centerX + px), wrap16(brush.centerY + py), wrap16(brush.centerZ + pz)};
+        corners[k] = Point{wrap16(brush.centre[0] + px), wrap16(brush.centre[1] + py), wrap16(brush.centre[2] + pz)};
     }
     return corners;
 }
 
-int largestExponent(const BrushRecord& brush) {
-    return std::max({int{brush.angleX.bytes[0]}, int{brush.angleY.bytes[0]},
-                     int{brush.angleZ.bytes[0]}});
+int largestExponent(const RawBrush& brush) {
+    return std::max({int{brush.angles[0].bytes[0]}, int{brush.angles[1].bytes[0]},
+                     int{brush.angles[2].bytes[0]}});
 }
 
-bool unturned(const BrushRecord& brush) {
-    return brush.angleX.bytes[0] == 0 && brush.angleY.bytes[0] == 0 && brush.angleZ.bytes[0] == 0;
-}
+bool unturned(const RawBrush& brush) { return largestExponent(brush) == 0; }
 
 // Thrown when a map that a failure cut short runs out in the middle of the walk.
 struct RanOut {};
@@ -246,7 +271,7 @@ private:
 std::vector<std::size_t> ownedBy(const LevelData& level, std::size_t e) {
     std::vector<std::size_t> owned;
     for (std::size_t b = 0; b < static_cast<std::size_t>(level.brushCount); ++b) {
-        if (decodeBrush(level.brushTable[b]).ownerEntity == e) owned.push_back(b);
+        if (rawBrush(level.brushTable[b]).owner == e) owned.push_back(b);
     }
     return owned;
 }
@@ -259,7 +284,7 @@ struct WalkResult {
 // same text for a corner wherever it appears, and the corners the geometry
 // gives for this brush on its own.
 void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult& result) {
-    const BrushRecord brush = decodeBrush(level.brushTable[b]);
+    const RawBrush brush = rawBrush(level.brushTable[b]);
     walk.expect("   {\r\n", "brush \"   {\"");
     const bool firstBrush = ++result.brushBlocksStarted == 1;
     std::array<std::optional<Point>, 8> seen{};
@@ -275,13 +300,13 @@ void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult&
             seenText[k] = std::string(walk.slice(at));
             walk.expect(" ", "space after a point");
         }
-        walk.expect(brush.texture.text(), "the texture");
+        walk.expect(brush.texture, "the texture");
         walk.expect(" 0 0 0 1.0 1.0\r\n", "the face tail");
     }
     walk.expect("   }\r\n", "brush \"   }\"");
 
     TrigCache fresh;
-    const std::array<Point, 8> alone = brushCorners(brush, fresh);
+    const std::array<Point, 8> alone = brushCorners(decodeBrush(level.brushTable[b]), fresh);
     for (std::size_t k = 0; k < 8; ++k) {
         if (!(*seen[k] == alone[k])) violation("brush %zu corner %zu differs from its own geometry", b, k + 1);
     }
@@ -307,21 +332,22 @@ WalkResult walkMap(std::string_view text, const LevelData& level, bool partial) 
     WalkResult result;
     try {
         for (std::size_t e = 0; e < static_cast<std::size_t>(level.entityCount); ++e) {
-            const EntityRecord entity = decodeEntity(level.entityTable[e]);
+            const EntitySlot& entity = level.entityTable[e];
             walk.expect("{\r\n", "entity \"{\"");
-            for (const auto& key : entity.keyLines) {
-                if (key.text().empty()) continue;
+            for (std::size_t k = 0; k < 6; ++k) {
+                const std::string_view key = rawKeyLine(entity, k);
+                if (key.empty()) continue;
                 walk.expect(" ", "key line space");
-                walk.expect(key.text(), "key line text");
+                walk.expect(key, "key line text");
                 walk.expect("\r\n", "key line end");
             }
-            if (entity.originFlag == 1) {
+            if (entity[0] == 1) {
                 walk.expect(" \"origin\" \"", "origin line");
-                if (walk.number() != entity.originX) violation("origin X of entity %zu", e);
+                if (walk.number() != i16At(&entity[1])) violation("origin X of entity %zu", e);
                 walk.expect(" ", "space");
-                if (walk.number() != entity.originY) violation("origin Y of entity %zu", e);
+                if (walk.number() != i16At(&entity[3])) violation("origin Y of entity %zu", e);
                 walk.expect(" ", "space");
-                if (walk.number() != entity.originZ) violation("origin Z of entity %zu", e);
+                if (walk.number() != i16At(&entity[5])) violation("origin Z of entity %zu", e);
                 walk.expect("\"\r\n", "origin line end");
             }
             for (const std::size_t b : ownedBy(level, e)) walkBrush(walk, level, b, result);
@@ -394,7 +420,7 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::size_t> written = writtenBrushes(level);
     std::optional<std::size_t> mustFailAt, mayFailFrom;
     for (std::size_t i = 0; i < written.size(); ++i) {
-        const int exponent = largestExponent(decodeBrush(level.brushTable[written[i]]));
+        const int exponent = largestExponent(rawBrush(level.brushTable[written[i]]));
         if (exponent >= 0xC6 && !mayFailFrom) mayFailFrom = i;
         if (exponent >= 0xC7) {
             mustFailAt = i;
