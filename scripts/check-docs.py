@@ -222,7 +222,7 @@ def split_comment(line):
 
 # Commands of the README that are not run here, and why.
 NOT_RUN = [
-    (re.compile(r"^bash scripts/(test|check-docs)$"), "run by .ci/run, not from inside check-docs"),
+    (re.compile(r"^bash scripts/(test|check-docs|check-platforms|fuzz \d+)$"), "run by .ci/run, not from inside check-docs"),
     (re.compile(r"^(sudo )?dnf "), "Fedora's package manager; this machine is Debian"),
     (re.compile(r"^brew |brew --prefix"), "Homebrew is macOS only"),
     (re.compile(r"^pacman "), "MSYS2 is Windows only"),
@@ -234,6 +234,9 @@ NOT_RUN = [
 def run_readme_command(runner, command, comment, where):
     for pattern, why in NOT_RUN:
         if pattern.search(command):
+            if "by .ci/run" in why:
+                ci = (REPO / ".ci/run").read_text().splitlines()
+                check(command in (line.strip() for line in ci), f"{where}: .ci/run runs {command}")
             skip(f"{where}: {command}", why)
             return
     m = re.match(r"^sudo apt-get install (.+)$", command)
