@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -579,13 +580,27 @@ TEST(MapWriterRun, CharacterDeviceOutputs) {
 // ---------------------------------------------------------------------------
 // How the text reaches the file system.
 
-// The sizes of the write calls made on the descriptor opened for `name`, as
-// seen by the system-call tracer, or nothing when the name was never opened.
-std::vector<long> writeSizes(const std::string& trace, const std::string& name) {
+// One write call on the map file as the tracer saw it: the bytes handed
+// over, and what the call returned (the bytes taken, or -1).
+struct WriteCall {
+    long asked = 0;
+    long taken = 0;
+    friend bool operator==(const WriteCall&, const WriteCall&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const WriteCall& w) {
+        return out << w.asked << "->" << w.taken;
+    }
+};
+
+struct MapTrace {
+    std::vector<WriteCall> writes;  // on the descriptor opened for the map
+    bool closed = false;
+};
+
+MapTrace mapTrace(const std::string& trace, const std::string& name) {
     static const std::regex openCall(R"re(^open(?:at)?\((?:AT_FDCWD, )?"([^"]*)",.*\) += (\d+)$)re");
     static const std::regex writeCall(R"re(^write\((\d+), .*, (\d+)\) += (-?\d+).*$)re");
     static const std::regex closeCall(R"re(^close\((\d+)\) += .*$)re");
-    std::vector<long> sizes;
+    MapTrace result;
     long fd = -1;
     std::istringstream lines(trace);
     std::string line;
@@ -594,47 +609,61 @@ std::vector<long> writeSizes(const std::string& trace, const std::string& name) 
         if (std::regex_match(line, m, openCall)) {
             if (m[1] == name) fd = std::stol(m[2]);
         } else if (fd >= 0 && std::regex_match(line, m, writeCall) && std::stol(m[1]) == fd) {
-            EXPECT_EQ(m[2], m[3]) << line;  // every hand-over taken whole
-            sizes.push_back(std::stol(m[2]));
+            result.writes.push_back({std::stol(m[2]), std::stol(m[3])});
         } else if (fd >= 0 && std::regex_match(line, m, closeCall) && std::stol(m[1]) == fd) {
+            result.closed = true;
             fd = -1;
         }
     }
-    return sizes;
+    return result;
+}
+
+const fs::path Tracer = "/usr/bin/strace";
+
+// `command` run under the system-call tracer in `dir`; the trace text is left
+// in `trace`. Empty `trace` when the tracer cannot work here.
+ProgramResult traced(const fs::path& dir, const std::vector<std::string>& command,
+                     std::string& trace) {
+    // The leak checker of a sanitizer build cannot run under a tracer.
+    std::vector<std::string> argv = {Tracer.string(), "-qq", "-s", "0", "-o", "trace.txt", "-E",
+                                     "ASAN_OPTIONS=detect_leaks=0", "-e",
+                                     "trace=open,openat,creat,write,close"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    const ProgramResult result = runProgram(dir, argv);
+    trace = fs::exists(dir / "trace.txt") ? readFile(dir / "trace.txt") : "";
+    if (trace.find("door.k_b") == std::string::npos) trace.clear();
+    return result;
 }
 
 TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
-    const fs::path tracer = "/usr/bin/strace";
-    if (!fs::exists(tracer)) GTEST_SKIP() << "no strace on this machine: hand-overs not observed";
-    std::vector<long> lineSizes;
-    for (const std::string& line : linesOf(DoorMap)) lineSizes.push_back(static_cast<long>(line.size()));
-
+    if (!fs::exists(Tracer)) GTEST_SKIP() << "no strace on this machine: hand-overs not observed";
+    std::vector<WriteCall> perLine;
+    for (const std::string& line : linesOf(DoorMap)) {
+        perLine.push_back({static_cast<long>(line.size()), static_cast<long>(line.size())});
+    }
     struct Case {
         const char* name;
         std::string output;
-        std::vector<long> sizes;
+        std::vector<WriteCall> writes;
     };
     const Case cases[] = {
-        {"regular file: full buffers, then the rest at the close", "door.map", {128, 128, 128, 118}},
-        {"character device: every line as it ends", "/dev/./null", lineSizes},
+        {"regular file: full buffers, then the rest at the close", "door.map",
+         {{128, 128}, {128, 128}, {128, 128}, {118, 118}}},
+        {"character device: every line as it ends", "/dev/./null", perLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const Level level = doorLevel();
         writeLevel(dir / "door", level.brushes, level.entities);
-        const ProgramResult result =
-            // The leak checker of a sanitizer build cannot run under a tracer.
-            runProgram(dir.path(), {tracer.string(), "-qq", "-s", "0", "-o", "trace.txt", "-E",
-                                    "ASAN_OPTIONS=detect_leaks=0", "-e",
-                                    "trace=open,openat,creat,write,close", TAMRO_BINARY, "door",
-                                    c.output});
-        const std::string trace = fs::exists(dir / "trace.txt") ? readFile(dir / "trace.txt") : "";
-        if (result.status != 0 && trace.find("door.k_b") == std::string::npos) {
-            GTEST_SKIP() << "strace cannot trace here (status " << result.status << ")";
-        }
+        std::string trace;
+        const ProgramResult result = traced(dir.path(), {TAMRO_BINARY, "door", c.output}, trace);
+        if (trace.empty()) GTEST_SKIP() << "strace cannot trace here (status " << result.status << ")";
+
         ASSERT_EQ(result.status, 0) << trace;
-        EXPECT_EQ(writeSizes(trace, c.output), c.sizes) << trace;
+        const MapTrace seen = mapTrace(trace, c.output);
+        EXPECT_EQ(seen.writes, c.writes) << trace;
+        EXPECT_TRUE(seen.closed) << trace;
         if (c.output == "door.map") {
             EXPECT_EQ(printable(readFile(dir / "door.map")), printable(DoorMap));
         }
@@ -644,30 +673,52 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
 // A file-size limit stands in for a full disk. Blocks go out whole, so a limit
 // on a block boundary leaves exactly those blocks; one inside a block lets the
 // file system take part of it (a short write). Either way the file is a front
-// part of the full text, and the run ends with 101 after the report.
+// part of the full text, the run ends with 101 after the report, and nothing
+// is handed over after the failed call. Only a failure at the close's own
+// hand-over still closes the file.
 TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
     struct Case {
         const char* name;
         long limit;
+        std::vector<WriteCall> writes;
+        bool closed;
     };
     const Case cases[] = {
-        {"nothing fits", 0},
-        {"one block fits", 128},
-        {"three blocks fit", 384},
-        {"the third block fits in part", 300},
+        {"nothing fits", 0, {{128, -1}}, false},
+        {"one block fits", 128, {{128, 128}, {128, -1}}, false},
+        {"three blocks fit, the rest fails at the close", 384,
+         {{128, 128}, {128, 128}, {128, 128}, {118, -1}}, true},
+        {"the third block fits in part", 300, {{128, 128}, {128, 128}, {128, 44}}, false},
     };
+    const fs::path limiter = "/usr/bin/prlimit";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string report = reportText("DOOR", 1, 1, "DOOR.MAP");
+        const std::string front = DoorMap.substr(0, static_cast<std::size_t>(c.limit));
         TempDir dir;
         const Level level = doorLevel();
         writeLevel(dir / "door", level.brushes, level.entities);
-        const ProgramResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, c.limit);
 
+        const ProgramResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, c.limit);
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 101);
-        expectReportThenFatal(result.out, reportText("DOOR", 1, 1, "DOOR.MAP"), 101);
-        EXPECT_EQ(printable(readFile(dir / "door.map")),
-                  printable(DoorMap.substr(0, static_cast<std::size_t>(c.limit))));
+        expectReportThenFatal(result.out, report, 101);
+        EXPECT_EQ(printable(readFile(dir / "door.map")), printable(front));
+
+        // The same run under the tracer, the limit set by prlimit on itself
+        // just before it becomes the converter, so the trace file is free of it.
+        if (!fs::exists(Tracer) || !fs::exists(limiter)) continue;
+        fs::remove(dir / "door.map");
+        std::string trace;
+        const ProgramResult seenRun = traced(
+            dir.path(),
+            {limiter.string(), "--fsize=" + std::to_string(c.limit), TAMRO_BINARY, "door"}, trace);
+        if (trace.empty()) continue;
+        EXPECT_EQ(seenRun.status, 101) << trace;
+        const MapTrace seen = mapTrace(trace, "door.map");
+        EXPECT_EQ(seen.writes, c.writes) << trace;
+        EXPECT_EQ(seen.closed, c.closed) << trace;
+        EXPECT_EQ(printable(readFile(dir / "door.map")), printable(front));
     }
 }
 

@@ -1,7 +1,8 @@
 // Runs a program (the converter, or a tracer wrapped around it) in a
-// directory with stdout captured, optionally under a file-size limit. The
-// limit comes with SIGXFSZ ignored, so a write past it fails with EFBIG or
-// comes back short, as on a full disk, instead of killing the child.
+// directory with stdout captured, optionally under a file-size limit. SIGXFSZ
+// is ignored, so a write past a limit fails with EFBIG or comes back short,
+// as on a full disk, instead of killing the child. A child that hangs is
+// ended by an alarm after a minute (the alarm outlives exec).
 #pragma once
 
 #include <cerrno>
@@ -33,8 +34,9 @@ inline ProgramResult runProgram(const std::filesystem::path& dir, std::vector<st
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::alarm(60);
         if (fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
                                static_cast<rlim_t>(fileSizeLimit)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
