@@ -4,19 +4,14 @@
 // reaches the file system (128-byte hand-overs, or one per line on a device).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/fatal.h"
 #include "level/level_data.h"
 #include "mapout/map_writer.h"
 #include "mapout/run_program.h"
@@ -624,10 +619,11 @@ const fs::path Tracer = "/usr/bin/strace";
 // in `trace`. Empty `trace` when the tracer cannot work here.
 ProgramResult traced(const fs::path& dir, const std::vector<std::string>& command,
                      std::string& trace) {
-    // The leak checker of a sanitizer build cannot run under a tracer.
+    // The leak checker of a sanitizer build cannot run under a tracer; "?"
+    // lets a platform without open or creat system calls go on.
     std::vector<std::string> argv = {Tracer.string(), "-qq", "-s", "0", "-o", "trace.txt", "-E",
                                      "ASAN_OPTIONS=detect_leaks=0", "-e",
-                                     "trace=open,openat,creat,write,close"};
+                                     "trace=?open,openat,?creat,write,close"};
     argv.insert(argv.end(), command.begin(), command.end());
     const ProgramResult result = runProgram(dir, argv);
     trace = fs::exists(dir / "trace.txt") ? readFile(dir / "trace.txt") : "";
