@@ -35,14 +35,71 @@ std::int16_t settleFolded(const Extended& value) {
     return detail::roundToInt16Wrapped(Extended{value.negative, exponent, kept << 24});
 }
 
+// One turn: its sine and cosine, and both also as whole multiples of 2^-46
+// (truncated toward zero) for the quick path of rotatePair.
+struct Turn {
+    SineCosine exact;
+    bool quick = false;
+    std::int64_t cosine46 = 0, sine46 = 0;
+};
+
+constexpr int QuickScale = 46;
+
+// |x| * 2^46 truncated, with the sign of x; false unless |x| <= 1.
+bool scaled46(const Extended& x, std::int64_t& out) {
+    if (x.exponent > ExtendedBias || (x.exponent == ExtendedBias && x.significand != std::uint64_t{1} << 63)) {
+        return false;
+    }
+    const int shift = ExtendedBias + 63 - QuickScale - int{x.exponent};  // at least 17
+    const std::uint64_t magnitude = shift >= 64 ? 0 : x.significand >> shift;
+    out = x.negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+Turn turnOf(const SineCosine& exact) {
+    Turn turn{exact};
+    turn.quick = scaled46(exact.cosine, turn.cosine46) && scaled46(exact.sine, turn.sine46);
+    return turn;
+}
+
+// The quick path. x is A cos - B sin (or A sin + B cos) with both factors
+// cut to 2^-46 steps: |x / 2^46 - exact| < 2 * 2^15 * 2^-46 = 2^-30. The
+// extended operations are each within 2^-64 relative, so their result lies
+// within 3 * 2^16 * 2^-64 < 2^-46 of the exact value, and the Real6 rounding
+// moves it by at most 2^16 * 2^-40 = 2^-24. Altogether the value that is
+// rounded to an integer lies within 2^-23 of x / 2^46, so when x / 2^46 is
+// farther than that from every half-integer, the settled coordinate is its
+// nearest integer, whatever the exact roundings were.
+bool clearOfHalf(std::int64_t x) {
+    constexpr std::uint64_t Half = std::uint64_t{1} << (QuickScale - 1);
+    constexpr std::uint64_t Margin = std::uint64_t{1} << (QuickScale - 23);
+    const std::uint64_t fraction = static_cast<std::uint64_t>(x) & ((std::uint64_t{1} << QuickScale) - 1);
+    return (fraction > Half ? fraction - Half : Half - fraction) > Margin;
+}
+
+std::int16_t nearest16(std::int64_t x) {
+    // Floor of x / 2^46 + 1/2 (>> is arithmetic), then the low 16 bits.
+    const std::int64_t n = (x + (std::int64_t{1} << (QuickScale - 1))) >> QuickScale;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFFu));
+}
+
 // Turns (a, b) by the angle whose sine and cosine are given; both new values
 // come from the old pair before either is replaced.
-void rotatePair(std::int16_t& a, std::int16_t& b, const SineCosine& turn) {
+void rotatePair(std::int16_t& a, std::int16_t& b, const Turn& turn) {
+    if (turn.quick) {
+        // |a|, |b| <= 2^15 and |cosine46|, |sine46| <= 2^46: no overflow.
+        const std::int64_t newA = std::int64_t{a} * turn.cosine46 - std::int64_t{b} * turn.sine46;
+        const std::int64_t newB = std::int64_t{a} * turn.sine46 + std::int64_t{b} * turn.cosine46;
+        if (clearOfHalf(newA) && clearOfHalf(newB)) {
+            a = nearest16(newA);
+            b = nearest16(newB);
+            return;
+        }
+    }
     using detail::extendedMulInt16;
-    const Extended newA =
-        detail::extendedSub(extendedMulInt16(a, turn.cosine), extendedMulInt16(b, turn.sine));
-    const Extended newB =
-        detail::extendedAdd(extendedMulInt16(a, turn.sine), extendedMulInt16(b, turn.cosine));
+    const SineCosine& sc = turn.exact;
+    const Extended newA = detail::extendedSub(extendedMulInt16(a, sc.cosine), extendedMulInt16(b, sc.sine));
+    const Extended newB = detail::extendedAdd(extendedMulInt16(a, sc.sine), extendedMulInt16(b, sc.cosine));
     a = settleFolded(newA);
     b = settleFolded(newB);
 }
@@ -50,7 +107,8 @@ void rotatePair(std::int16_t& a, std::int16_t& b, const SineCosine& turn) {
 }  // namespace
 
 Real6 degToRad(const Real6& angle) {
-    return extendedToReal6(extendedMul(real6ToExtended(angle), RadiansPerDegree));
+    if (angle.bytes[0] == 0) return Real6{};  // zero degrees: the product is zero
+    return extendedToReal6(detail::extendedMul(real6ToExtended(angle), RadiansPerDegree));
 }
 
 std::int16_t settle(const Extended& value) {
@@ -63,7 +121,7 @@ namespace {
 // pair as it is (sine 0, cosine 1), so that turn is skipped.
 struct Turns {
     std::array<bool, 3> active{};
-    std::array<SineCosine, 3> turn{};
+    std::array<Turn, 3> turn{};
 };
 
 Turns turnsOf(const BrushRecord& brush, TrigCache& cache) {
@@ -72,7 +130,7 @@ Turns turnsOf(const BrushRecord& brush, TrigCache& cache) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const Real6 radians = degToRad(*angles[axis]);
         turns.active[axis] = radians != Real6{};
-        if (turns.active[axis]) turns.turn[axis] = cache.lookup(radians);
+        if (turns.active[axis]) turns.turn[axis] = turnOf(cache.lookup(radians));
     }
     return turns;
 }
@@ -97,7 +155,7 @@ constexpr std::int16_t Min16 = -32768;
 // corner is not turned again: the result depends on the pair alone. A corner
 // whose pair holds -32768 loses its mirror (see brushCorners).
 template <std::int16_t Point::*First, std::int16_t Point::*Second>
-void rotateSide(std::array<Point, 4>& side, std::array<bool, 4>& mirrored, const SineCosine& turn) {
+void rotateSide(std::array<Point, 4>& side, std::array<bool, 4>& mirrored, const Turn& turn) {
     std::array<std::int16_t, 4> inA{}, inB{};
     for (std::size_t k = 0; k < side.size(); ++k) {
         std::int16_t& a = side[k].*First;

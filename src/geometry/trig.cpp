@@ -77,15 +77,27 @@ using detail::HalfPi192;
 using detail::InverseFactorial;
 using detail::SineCosineFixed;
 using detail::Steps;
+using detail::StepsPerRadian;
 using detail::TwoOverPi64;
 using detail::Wide;
 using detail::multiply64;
 
-// A bound on the error of the fixed-point sine and cosine, in units of
-// 2^-127: the analysis gives 21 (reduction 1, table 0.5 per entry, the two
-// series under 6 each, the four final products 3 each and what they carry);
-// three times that is taken.
-constexpr std::uint64_t ErrorBound = 64;
+// Bounds on the error of the fixed-point sine and cosine, in units of
+// 2^-127. The reduction, the table (half a unit per entry) and the products
+// (under 3 units each, with what they carry) give at most 21 units; 64 are
+// allowed. The series are cut after z^3 and b^7 (z = b^2), which leaves out
+// less than z^4/8! + b^9/9! (alternating series of falling terms). With the
+// computed z < 2^(w - 127), and b^2 at most 3 units above it, that is below
+// 2^(4(w - 127) + 114) units (below one unit when w < 5); 2^(4(w - 127) + 116)
+// is taken: 2^-83 at most, for |b| <= 2^-9, and far less for small b, whose
+// sine is small too.
+constexpr std::uint64_t ArithmeticBound = 64;
+
+std::uint64_t seriesBound(const Fixed& z) {
+    const int width = z.hi != 0 ? 128 - std::countl_zero(z.hi) : 64 - std::countl_zero(z.lo);
+    const int power = 4 * (width - 127) + 116;
+    return power <= 0 ? 1 : std::uint64_t{1} << power;
+}
 
 // The nearest extended value to y / 2^127 (y not zero), ties to even.
 Extended roundFixed(const Fixed& y) {
@@ -104,21 +116,24 @@ Extended roundFixed(const Fixed& y) {
 }
 
 // The correctly rounded magnitude, when [y - bound, y + bound] decides it.
-bool roundProven(const Fixed& y, Extended& result) {
-    const Fixed bound{0, ErrorBound};
+bool roundProven(const Fixed& y, std::uint64_t error, Extended& result) {
+    const Fixed bound{0, error};
     if (!(bound < y)) return false;
     result = roundFixed(y - bound);
     return result == roundFixed(y + bound);
 }
 
-// sin b and cos b for 0 <= b <= 2^-7, by their series up to b^13 and b^12 (the
-// first term left out is below 2^-134), in Horner form.
-SineCosineFixed smallSineCosine(const Fixed& b) {
+// sin b and cos b for 0 <= b <= 2^-9, by their series up to b^7 and b^6, in
+// Horner form.
+SineCosineFixed smallSineCosine(const Fixed& b, std::uint64_t& error) {
     const Fixed z = b * b;
-    Fixed c = InverseFactorial[12];
-    for (std::size_t n = 10; n >= 2; n -= 2) c = InverseFactorial[n] - z * c;
-    Fixed s = InverseFactorial[13];
-    for (std::size_t n = 11; n >= 3; n -= 2) s = InverseFactorial[n] - z * s;
+    error = ArithmeticBound + seriesBound(z);
+    // The two chains side by side, so that their multiplications overlap.
+    Fixed c = InverseFactorial[6], s = InverseFactorial[7];
+    for (std::size_t n = 4; n >= 2; n -= 2) {
+        c = InverseFactorial[n] - z * c;
+        s = InverseFactorial[n + 1] - z * s;
+    }
     return SineCosineFixed{b * (FixedOne - z * s), FixedOne - z * c};
 }
 
@@ -170,20 +185,22 @@ bool sineCosineFixed(const Extended& x, SineCosine& result) {
     const bool rNegative = !bigger;
     const Fixed r{d[2] >> 1, (d[2] << 63) | (d[1] >> 1)};  // d / 2^65, under one unit lost
 
-    // r = j/64 + b with |b| <= 1/128.
-    const std::uint64_t j = (r.hi + (std::uint64_t{1} << 56)) >> 57;
+    // r = j/256 + b with |b| <= 1/512.
+    static_assert(StepsPerRadian == 256);
+    const std::uint64_t j = (r.hi + (std::uint64_t{1} << 54)) >> 55;
     if (j >= Steps.size()) return false;
-    const Fixed a{j << 57, 0};
+    const Fixed a{j << 55, 0};
     const bool bNegative = r < a;
     const SineCosineFixed step = Steps[j];
-    const SineCosineFixed small = smallSineCosine(bNegative ? a - r : r - a);
+    std::uint64_t error = 0;
+    const SineCosineFixed small = smallSineCosine(bNegative ? a - r : r - a, error);
     const Fixed sc = step.sine * small.cosine, cs = step.cosine * small.sine;
     const Fixed cc = step.cosine * small.cosine, ss = step.sine * small.sine;
     const Fixed sineR = bNegative ? sc - cs : sc + cs;    // sin |r|
     const Fixed cosineR = bNegative ? cc + ss : cc - ss;  // cos |r|
 
     Extended sine, cosine;
-    if (!roundProven(sineR, sine) || !roundProven(cosineR, cosine)) return false;
+    if (!roundProven(sineR, error, sine) || !roundProven(cosineR, error, cosine)) return false;
     sine.negative = rNegative;
     // sin(|x|) and cos(|x|) from sin r and cos r, by quarter turns.
     switch (k & 3u) {

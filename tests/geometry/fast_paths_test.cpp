@@ -70,10 +70,10 @@ TEST(QuickSineCosineConstants, StepsAreWithinHalfAUnit) {
     for (std::size_t j = 0; j < detail::Steps.size(); ++j) {
         Exact a, s, c;
         mpfr_set_ui(a.get(), static_cast<unsigned long>(j), MPFR_RNDN);
-        mpfr_div_ui(a.get(), a.get(), 64, MPFR_RNDN);
+        mpfr_div_ui(a.get(), a.get(), detail::StepsPerRadian, MPFR_RNDN);
         mpfr_sin_cos(s.get(), c.get(), a.get(), MPFR_RNDN);
-        EXPECT_LE(unitsOff(detail::Steps[j].sine, s.get()), 0.5) << "sin " << j << "/64";
-        EXPECT_LE(unitsOff(detail::Steps[j].cosine, c.get()), 0.5) << "cos " << j << "/64";
+        EXPECT_LE(unitsOff(detail::Steps[j].sine, s.get()), 0.5) << "sin " << j << " steps";
+        EXPECT_LE(unitsOff(detail::Steps[j].cosine, c.get()), 0.5) << "cos " << j << " steps";
     }
 }
 
@@ -168,7 +168,7 @@ TEST(QuickSineCosine, MatchesMpfrNearQuarterTurnsAndSteps) {
         if (i % 3 == 0) {
             Exact step;
             mpfr_set_si(step.get(), static_cast<long>(rng() % 103) - 51, MPFR_RNDN);
-            mpfr_div_ui(step.get(), step.get(), 128, MPFR_RNDN);
+            mpfr_div_ui(step.get(), step.get(), 2 * detail::StepsPerRadian, MPFR_RNDN);
             mpfr_add(v.get(), v.get(), step.get(), MPFR_RNDN);
         }
         mpfr_set(near, v.get(), MPFR_RNDN);
