@@ -53,6 +53,7 @@ enum class Console { Pipe, Closed, DevFull, ReaderGone };
 struct Launch {
     Console console = Console::Pipe;
     long fileLimit = -1;          // RLIMIT_NOFILE, when >= 0
+    long addressLimit = -1;       // RLIMIT_AS in bytes, when >= 0
     bool ignoreInterrupt = false; // start with SIGINT ignored
 };
 
@@ -103,6 +104,11 @@ public:
                 const rlimit limit{static_cast<rlim_t>(launch.fileLimit),
                                    static_cast<rlim_t>(launch.fileLimit)};
                 if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(122);
+            }
+            if (launch.addressLimit >= 0) {
+                const rlimit limit{static_cast<rlim_t>(launch.addressLimit),
+                                   static_cast<rlim_t>(launch.addressLimit)};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(122);
             }
             std::signal(SIGINT, launch.ignoreInterrupt ? SIG_IGN : SIG_DFL);
             std::signal(SIGPIPE, SIG_DFL);
@@ -364,6 +370,8 @@ TEST(FaultInput, NonRegularInputsAndLoopsEndWithTheFatalLineOnly) {
              fs::create_symlink("lvl.k_e", d / "other");
          },
          "lvl", 3, "0001:0110"},
+        {"a name longer than a file name may be",
+         [&](const fs::path& d) { brushes(d); entities(d); }, std::string(300, 'n'), 3, "0001:0010"},
         {"a symlink loop in the directory part",
          [&](const fs::path& d) { fs::create_symlink("loop", d / "loop"); brushes(d); entities(d); },
          "loop/lvl", 3, "0001:0010"},
@@ -410,6 +418,31 @@ TEST(FaultInput, NoFreeDescriptorIsError4) {
     EXPECT_FALSE(outcome.timedOut);
     EXPECT_EQ(outcome.status, 4);
     EXPECT_EQ(outcome.out, fatalLine(4, "0001:0010"));
+    EXPECT_EQ(entriesOf(dir.path()), before);
+}
+
+// A level larger than the memory the process may have: 203, before the
+// report, nothing created. The brush file is sparse, so it costs no disk.
+TEST(FaultInput, LevelLargerThanMemoryIsError203) {
+    constexpr long Limit = 256L << 20;
+    TempDir dir;
+    const Outcome probe = run(dir.path(), {}, Launch{.addressLimit = Limit});
+    if (probe.status != 0) {
+        GTEST_SKIP() << "the binary cannot start in " << Limit << " bytes of address space"
+                     << " (the sanitizers reserve far more)";
+    }
+    writeFile(dir / "lvl.k_b", brushFileBytes({box(0, 0)}));
+    fs::resize_file(dir / "lvl.k_b", 50L * 8'000'000);  // 400 MB of zero brushes
+    writeFile(dir / "lvl.k_e", entityFileBytes({entity({R"("classname" "worldspawn")"})}));
+    const std::vector<std::string> before = entriesOf(dir.path());
+
+    Child child(dir.path(), {"lvl"}, Launch{.addressLimit = Limit});
+    const Outcome outcome = child.finish(std::chrono::seconds(120));
+
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.status, 203);
+    EXPECT_EQ(outcome.out, fatalLine(203, "0000:0080"));
     EXPECT_EQ(entriesOf(dir.path()), before);
 }
 
