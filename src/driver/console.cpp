@@ -1,12 +1,11 @@
 #include "driver/console.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "driver/fatal.h"
 #include "driver/os_error.h"
+#include "driver/platform_io.h"
 
 namespace tamro {
 
@@ -15,12 +14,12 @@ namespace {
 bool consoleClosed = false;
 
 // One write request for the whole line; retried only when a signal broke it off.
-::ssize_t writeLine(std::string_view line, std::string& buffer) {
+platform::IoResult writeLine(std::string_view line, std::string& buffer) {
     buffer.assign(line);
     buffer += "\r\n";
-    ::ssize_t written;
+    platform::IoResult written;
     do {
-        written = ::write(STDOUT_FILENO, buffer.data(), buffer.size());
+        written = platform::writeBytes(platform::StdoutFd, buffer.data(), buffer.size());
     } while (written < 0 && errno == EINTR);
     return written;
 }
@@ -28,19 +27,22 @@ bool consoleClosed = false;
 }  // namespace
 
 void guardConsole() {
-    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+    if (!platform::stdoutClosed()) {
+        platform::binaryStdout();
+        return;
+    }
     consoleClosed = true;
-    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (fd >= 0 && fd != STDOUT_FILENO) {
-        ::dup2(fd, STDOUT_FILENO);
-        ::close(fd);
+    const int fd = platform::openNullDevice();
+    if (fd >= 0 && fd != platform::StdoutFd) {
+        platform::duplicateOnto(fd, platform::StdoutFd);
+        platform::closeFile(fd);
     }
 }
 
 void writeConsoleLine(std::string_view line) {
     if (consoleClosed) fatalError(osErrorNumber(EBADF), Site::ConsoleWrite);
     std::string buffer;
-    const ::ssize_t written = writeLine(line, buffer);
+    const platform::IoResult written = writeLine(line, buffer);
     if (written < 0) fatalError(osErrorNumber(errno), Site::ConsoleWrite);
     if (static_cast<std::size_t>(written) < buffer.size()) {
         fatalError(errnum::ShortWrite, Site::ConsoleWrite);

@@ -2,8 +2,13 @@
 // The only code that touches the process: signals, arguments, exit status.
 #include <csignal>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "driver/console.h"
 #include "driver/run.h"
@@ -14,6 +19,11 @@ namespace {
 extern "C" void onInterrupt(int) { ::_exit(255); }
 
 void installSignalHandling() {
+#ifdef _WIN32
+    // No sigaction there; an inherited SIG_IGN is put back. There is no
+    // SIGPIPE either: a write to a closed pipe simply fails.
+    if (std::signal(SIGINT, onInterrupt) == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+#else
     struct sigaction current {};
     // A shell that started us with SIGINT ignored (a background job) keeps it so.
     if (::sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
@@ -24,6 +34,7 @@ void installSignalHandling() {
     }
     // A closed pipe on stdout must be a numbered write error, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "level/loader.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "driver/fatal.h"
 #include "driver/os_error.h"
+#include "driver/platform_io.h"
 
 namespace tamro {
 
@@ -26,7 +24,7 @@ constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::
 struct InputFile {
     int fd;
     ~InputFile() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) platform::closeFile(fd);
     }
 };
 
@@ -36,23 +34,22 @@ template <class Slot>
 std::int32_t loadRecords(const std::string& name, std::vector<Slot>& table,
                          const FileSites& sites) {
     // Read and write access, as the level format has always asked for; never
-    // created. O_NONBLOCK keeps a FIFO from stalling the open; such an input
-    // is refused just below.
-    const int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // created. The open cannot stall on a FIFO; such an input is refused just below.
+    const int fd = platform::openInput(name.c_str());
     if (fd < 0) fatalError(openErrorNumber(errno, name), sites.open);
     InputFile guard{fd};
 
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) fatalError(osErrorNumber(errno), sites.size);
+    platform::FileKind kind;
+    if (platform::fileKind(fd, kind) != 0) fatalError(osErrorNumber(errno), sites.size);
     // A FIFO or a device has no size and may never end: refuse it as access denied.
-    if (!S_ISREG(info.st_mode)) fatalError(5, sites.notRegular);
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (!kind.regular) fatalError(5, sites.notRegular);
+    const std::uint64_t fileSize = kind.size;
 
     std::uint64_t position = 0;
     std::int32_t count = 0;
     do {
         Slot& slot = table.emplace_back();
-        const ::ssize_t got = ::read(fd, slot.data(), slot.size());
+        const platform::IoResult got = platform::readBytes(fd, slot.data(), slot.size());
         if (got < 0) fatalError(osErrorNumber(errno), sites.read);
         if (static_cast<std::size_t>(got) < slot.size()) fatalError(errnum::ShortRead, sites.shortRead);
         position += slot.size();
@@ -60,7 +57,7 @@ std::int32_t loadRecords(const std::string& name, std::vector<Slot>& table,
     } while (position < fileSize);
 
     guard.fd = -1;  // closed here, once, and the close checked
-    if (::close(fd) != 0) fatalError(osErrorNumber(errno), sites.close);
+    if (platform::closeFile(fd) != 0) fatalError(osErrorNumber(errno), sites.close);
     return count;
 }
 

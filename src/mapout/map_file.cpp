@@ -2,20 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "driver/fatal.h"
 #include "driver/os_error.h"
+#include "driver/platform_io.h"
 
 namespace tamro {
 
 MapFile::MapFile(const std::string& name) {
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    fd_ = platform::createOutput(name.c_str());
     if (fd_ < 0) fatalError(openErrorNumber(errno, name), Site::MapCreate);
-    struct stat info {};
-    device_ = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
+    platform::FileKind kind;
+    device_ = platform::fileKind(fd_, kind) == 0 && kind.characterDevice;
 }
 
 void MapFile::writeLine(std::string_view line) {
@@ -40,9 +38,9 @@ void MapFile::append(std::string_view bytes) {
 }
 
 int MapFile::handOver() {
-    ::ssize_t written;
+    platform::IoResult written;
     do {
-        written = ::write(fd_, buffer_.data(), used_);
+        written = platform::writeBytes(fd_, buffer_.data(), used_);
     } while (written < 0 && errno == EINTR);
     if (written < 0) return osErrorNumber(errno);
     const bool whole = static_cast<std::size_t>(written) == used_;
@@ -54,7 +52,7 @@ void MapFile::close() {
     // The close is carried out even when the last hand-over failed; a failed
     // close is the number reported, else the failed hand-over.
     const int handOverNumber = used_ > 0 ? handOver() : 0;
-    if (::close(fd_) != 0) fatalError(osErrorNumber(errno), Site::MapClose);
+    if (platform::closeFile(fd_) != 0) fatalError(osErrorNumber(errno), Site::MapClose);
     fd_ = -1;
     if (handOverNumber != 0) fatalError(handOverNumber, Site::MapWrite);
 }
