@@ -80,6 +80,25 @@ std::string quarterTurns() {
     return seed(brushes, std::vector<EntityRecord>{entity({R"("classname" "func_group")"})});
 }
 
+// Large boxes at odd angles: turned coordinates far from the centre, wrapped
+// past 16 bits, and small angles whose turn moves a corner by about one.
+std::string largeTurns() {
+    struct Turned {
+        std::int16_t hx, hy, hz;
+        double ax, ay, az;
+    };
+    const Turned turned[] = {{30000, 30000, 0, 0, 0, 45},        {32767, -32767, 32767, 13.7, -101.25, 7e-4},
+                             {-32768, 12345, -9, 1e-4, 33.3, 0}, {20000, 20000, 20000, 179.99, 89.999, -0.001},
+                             {5, 5, 5, 5.4763967251565, 0, 0},   {1024, -2048, 4096, 1e6, -1e9, 3e12}};
+    std::vector<BrushRecord> brushes;
+    for (const Turned& t : turned) {
+        brushes.push_back(BrushRecord{.centerX = -1000, .centerY = 32000, .centerZ = 7, .halfExtentX = t.hx,
+                                      .halfExtentY = t.hy, .halfExtentZ = t.hz, .angleX = real6(t.ax),
+                                      .angleY = real6(t.ay), .angleZ = real6(t.az), .texture = texture("rock")});
+    }
+    return seed(brushes, std::vector<EntityRecord>{entity({R"("classname" "worldspawn")"})});
+}
+
 // Two whole entities and a cut-short third.
 std::string cutShort() {
     const std::string entities =
@@ -100,6 +119,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const std::pair<const char*, std::string> seeds[] = {
         {"door", door()}, {"example", example()}, {"edges", edges()}, {"quarter-turns", quarterTurns()},
+        {"large-turns", largeTurns()},
         {"cut-short", cutShort()}};
     for (const auto& [name, bytes] : seeds) writeFile(dir / name, bytes);
     return 0;
