@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <mpfr.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +28,16 @@
 #include "mapout/map_file.h"
 #include "mapout/map_writer.h"
 
+#include "corner_reference.h"
+
 namespace {
 
 using namespace tamro;
+using reference::rawBrush;
+using reference::RawBrush;
+using reference::Signs;
+using reference::wrap16;
+using reference::i16At;
 
 // Every number the README's exit-status table lists.
 constexpr std::array<int, 14> DocumentedNumbers{2, 3, 4, 5, 6, 100, 101, 150, 152, 162,
@@ -41,10 +47,6 @@ constexpr std::array<int, 14> DocumentedNumbers{2, 3, 4, 5, 6, 100, 101, 150, 15
 // table in the product shows up as a violation.
 constexpr std::array<std::array<int, 3>, 6> Faces{{
     {3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8},
-}};
-constexpr std::array<std::array<int, 3>, 8> Signs{{
-    {-1, +1, +1}, {+1, +1, +1}, {+1, +1, -1}, {-1, +1, -1},
-    {-1, -1, +1}, {+1, -1, +1}, {+1, -1, -1}, {-1, -1, -1},
 }};
 
 std::string workDir;
@@ -100,33 +102,6 @@ int lowestFreeDescriptor() {
     return fd;
 }
 
-std::int16_t wrap16(int value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
-
-// A brush's fields read straight from its stored bytes, apart from the
-// product's decoding, so that a decoding fault shows up in the map.
-struct RawBrush {
-    std::array<int, 3> centre, half;
-    std::array<Real6, 3> angles;
-    unsigned owner;
-    std::string_view texture;  // a length above the room of 17 takes the whole room
-};
-
-int i16At(const std::uint8_t* at) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8)); }
-
-RawBrush rawBrush(const BrushSlot& slot) {
-    RawBrush raw{};
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        raw.centre[axis] = i16At(&slot[2 * axis]);
-        raw.half[axis] = i16At(&slot[6 + 2 * axis]);
-        std::copy_n(&slot[12 + 6 * axis], 6, raw.angles[axis].bytes.begin());
-    }
-    raw.owner = slot[30] | unsigned{slot[31]} << 8;
-    raw.texture = {reinterpret_cast<const char*>(&slot[33]), std::min<std::size_t>(slot[32], 17)};
-    return raw;
-}
-
 // Key line k (0..5) of an entity from its stored bytes: a length above the
 // room of 50 takes the whole room.
 std::string_view rawKeyLine(const EntitySlot& slot, std::size_t k) {
@@ -146,120 +121,7 @@ std::array<Point, 8> unturnedCorners(const RawBrush& brush) {
     return corners;
 }
 
-// A reference for the corners of any brush, the arithmetic written out
-// plainly in MPFR and sharing nothing with the product's geometry: every
-// product, sum and difference rounded to a 64-bit significand (nearest,
-// ties to even), sine and cosine correctly rounded to 64 bits, the radian
-// value and every new coordinate narrowed to 40 bits (nearest, ties away
-// from zero) on the way through the six-byte format.
-class Reference {
-public:
-    Reference() {
-        for (mpfr_ptr v : {degreeFactor_, radians_, sine_, cosine_, a_, b_, t1_, t2_, newA_, newB_}) {
-            mpfr_init2(v, 64);
-        }
-        mpfr_set_str(degreeFactor_, "3.14159", 10, MPFR_RNDN);
-        mpfr_div_ui(degreeFactor_, degreeFactor_, 180, MPFR_RNDN);
-    }
-    ~Reference() {
-        for (mpfr_ptr v : {degreeFactor_, radians_, sine_, cosine_, a_, b_, t1_, t2_, newA_, newB_}) {
-            mpfr_clear(v);
-        }
-    }
-    Reference(const Reference&) = delete;
-    Reference& operator=(const Reference&) = delete;
-
-    // The eight corners, or nothing when a radian value is 2^64 or more.
-    std::optional<std::array<Point, 8>> corners(const RawBrush& brush) {
-        std::array<std::array<int, 3>, 8> c{};
-        for (std::size_t k = 0; k < 8; ++k) {
-            for (std::size_t axis = 0; axis < 3; ++axis) c[k][axis] = wrap16(Signs[k][axis] * brush.half[axis]);
-        }
-        // About X the pair is (Y, Z), about Y it is (X, Z), about Z (X, Y).
-        constexpr std::size_t pairs[3][2] = {{1, 2}, {0, 2}, {0, 1}};
-        for (std::size_t axis = 0; axis < 3; ++axis) {
-            setReal6(radians_, brush.angles[axis]);
-            mpfr_mul(radians_, radians_, degreeFactor_, MPFR_RNDN);
-            narrowToReal6(radians_);
-            if (mpfr_zero_p(radians_)) continue;
-            if (mpfr_get_exp(radians_) > 64) return std::nullopt;  // |r| >= 2^64
-            mpfr_sin_cos(sine_, cosine_, radians_, MPFR_RNDN);
-            for (auto& corner : c) {
-                int& a = corner[pairs[axis][0]];
-                int& b = corner[pairs[axis][1]];
-                mpfr_set_si(a_, a, MPFR_RNDN);
-                mpfr_set_si(b_, b, MPFR_RNDN);
-                mpfr_mul(t1_, a_, cosine_, MPFR_RNDN);
-                mpfr_mul(t2_, b_, sine_, MPFR_RNDN);
-                mpfr_sub(newA_, t1_, t2_, MPFR_RNDN);
-                mpfr_mul(t1_, a_, sine_, MPFR_RNDN);
-                mpfr_mul(t2_, b_, cosine_, MPFR_RNDN);
-                mpfr_add(newB_, t1_, t2_, MPFR_RNDN);
-                a = settle(newA_);
-                b = settle(newB_);
-            }
-        }
-        std::array<Point, 8> points{};
-        for (std::size_t k = 0; k < 8; ++k) {
-            points[k] = Point{wrap16(brush.centre[0] + c[k][0]), wrap16(brush.centre[1] + c[k][1]),
-                              wrap16(brush.centre[2] + c[k][2])};
-        }
-        return points;
-    }
-
-private:
-    static void setReal6(mpfr_ptr out, const Real6& value) {
-        const auto& b = value.bytes;
-        if (b[0] == 0) {
-            mpfr_set_zero(out, 1);
-            return;
-        }
-        const std::uint64_t mantissa = std::uint64_t{1} << 39 | std::uint64_t{b[5] & 0x7Fu} << 32 |
-                                       std::uint64_t{b[4]} << 24 | std::uint64_t{b[3]} << 16 |
-                                       std::uint64_t{b[2]} << 8 | b[1];
-        mpfr_set_uj(out, mantissa, MPFR_RNDN);
-        mpfr_mul_2si(out, out, long{b[0]} - 129 - 39, MPFR_RNDN);
-        if ((b[5] & 0x80u) != 0) mpfr_neg(out, out, MPFR_RNDN);
-    }
-
-    // The value of the six-byte real nearest to x: 40 significant bits, ties
-    // away from zero; zero below 2^-128. The values met here never overflow.
-    static void narrowToReal6(mpfr_ptr x) {
-        if (mpfr_zero_p(x)) {
-            mpfr_set_zero(x, 1);
-            return;
-        }
-        long e = mpfr_get_exp(x);  // |x| = f * 2^e, 1/2 <= f < 1
-        if (e + 128 <= 0) {
-            mpfr_set_zero(x, 1);
-            return;
-        }
-        const bool negative = mpfr_signbit(x) != 0;
-        mpfr_abs(x, x, MPFR_RNDN);
-        mpfr_mul_2si(x, x, 64 - e, MPFR_RNDN);
-        const std::uint64_t significand = mpfr_get_uj(x, MPFR_RNDN);  // exact: 64 bits
-        std::uint64_t kept = (significand >> 24) + ((significand >> 23) & 1u);
-        if (kept >> 40 != 0) {
-            kept >>= 1;
-            ++e;
-        }
-        if (e + 128 >= 256) violation("reference: a value too large for six bytes");
-        mpfr_set_uj(x, kept, MPFR_RNDN);
-        mpfr_mul_2si(x, x, e - 40, MPFR_RNDN);
-        if (negative) mpfr_neg(x, x, MPFR_RNDN);
-    }
-
-    // Through six bytes, then the nearest integer with ties to even, wrapped.
-    static int settle(mpfr_ptr x) {
-        narrowToReal6(x);
-        mpfr_rint(x, x, MPFR_RNDN);
-        return wrap16(static_cast<int>(mpfr_get_si(x, MPFR_RNDN) & 0xFFFF));
-    }
-
-    mpfr_t degreeFactor_, radians_, sine_, cosine_, a_, b_, t1_, t2_, newA_, newB_;
-};
-
-Reference* reference = nullptr;
+reference::Reference* cornerReference = nullptr;
 
 // The whole number of quarter turns of an angle that is exactly a multiple
 // of 90 degrees from -720 to 720; such angles turn a box exactly.
@@ -432,7 +294,7 @@ void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult&
     if (const auto exact = quarterTurnedCorners(brush); exact && alone != *exact) {
         violation("brush %zu turned by quarter turns is not turned exactly", b);
     }
-    const std::optional<std::array<Point, 8>> expected = reference->corners(brush);
+    const std::optional<std::array<Point, 8>> expected = cornerReference->corners(brush);
     if (!expected) violation("brush %zu was written although a radian value is 2^64 or more", b);
     for (std::size_t k = 0; k < 8; ++k) {
         if (!(*seen[k] == (*expected)[k])) {
@@ -614,7 +476,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brushName = baseName + ".k_b";
     entityName = baseName + ".k_e";
     mapName = baseName + ".map";
-    reference = new Reference;  // lives as long as the process
+    cornerReference = new reference::Reference;  // lives as long as the process
     std::atexit(removeWorkDir);
     return 0;
 }

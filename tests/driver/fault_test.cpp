@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -38,6 +37,8 @@
 #include "mapout/map_writer.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
+
+#include "../../fuzz/corner_reference.h"
 
 namespace tamro::test {
 namespace {
@@ -722,10 +723,26 @@ std::optional<FatalError> writeAndCatch(const LevelData& level, const fs::path& 
     return std::nullopt;
 }
 
+// A brush block from its eight corners.
+std::string brushBlock(const std::array<Point, 8>& corners, const std::string& tex) {
+    static const int faces[6][3] = {{3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8}};
+    std::string block = "   {\r\n";
+    for (const auto& face : faces) {
+        block += "     ";
+        for (const int k : face) {
+            const Point& p = corners[static_cast<std::size_t>(k - 1)];
+            block += " ( " + std::to_string(p.x) + ' ' + std::to_string(p.y) + ' ' + std::to_string(p.z) + " )";
+        }
+        block += ' ' + tex + " 0 0 0 1.0 1.0\r\n";
+    }
+    return block + "   }\r\n";
+}
+
 // Every exponent byte of an angle, about each axis, with the smallest and
 // the largest fraction and both signs: radians of 2^64 or more cannot be
 // reduced (207, the brush's block never started, the front part before it
-// on disk); every smaller angle turns the box; tiny ones leave it unturned.
+// on disk); every smaller angle turns the box exactly as the plain MPFR
+// reference does; tiny ones leave it unturned.
 TEST(FaultAngles, EveryExponentByte) {
     TempDir dir;
     const fs::path map = dir / "angles.map";
@@ -741,11 +758,7 @@ TEST(FaultAngles, EveryExponentByte) {
         const char* name;
         std::uint8_t low, high;  // bytes 1..4 and the low 7 bits of byte 5
     };
-    // "      ( x y z ) ( x y z ) ( x y z ) turned 0 0 0 1.0 1.0", each number
-    // the shortest decimal text of a 16-bit value.
-    const std::string n = "(-?[1-9][0-9]{0,4}|0)";
-    const std::string point = "\\( " + n + " " + n + " " + n + " \\)";
-    const std::regex faceShape("      " + point + " " + point + " " + point + " turned 0 0 0 1\\.0 1\\.0");
+    reference::Reference plain;
     const Fraction fractions[] = {{"fraction 0", 0x00, 0x00}, {"largest fraction", 0xFF, 0x7F}};
     for (int axis = 0; axis < 3; ++axis) {
         for (int exponent = 0; exponent < 256; ++exponent) {
@@ -762,6 +775,7 @@ TEST(FaultAngles, EveryExponentByte) {
 
                     const std::optional<FatalError> error = writeAndCatch(level, map);
                     const bool tooLarge = exponent >= 0xC7 || (exponent == 0xC6 && f.high == 0x7F);
+                    ASSERT_EQ(tooLarge, !plain.corners(reference::rawBrush(encodeBrush(turned))).has_value());
                     if (tooLarge) {
                         ASSERT_TRUE(error.has_value());
                         EXPECT_EQ(error->number, 207);
@@ -778,19 +792,11 @@ TEST(FaultAngles, EveryExponentByte) {
                         EXPECT_EQ(text, unturned);
                         continue;
                     }
-                    ASSERT_EQ(text.substr(0, front.size()), front);
-                    // Six face lines of the fixed shape, then the closing lines.
-                    std::size_t at = front.size();
-                    ASSERT_EQ(text.compare(at, 6, "   {\r\n"), 0);
-                    at += 6;
-                    for (int face = 0; face < 6; ++face) {
-                        const std::size_t end = text.find("\r\n", at);
-                        ASSERT_NE(end, std::string::npos);
-                        const std::string line = text.substr(at, end - at);
-                        EXPECT_TRUE(std::regex_match(line, faceShape)) << line;
-                        at = end + 2;
-                    }
-                    EXPECT_EQ(text.substr(at), "   }\r\n}\r\n");
+                    // The turned block exactly as the plain reference computes it.
+                    const std::optional<std::array<Point, 8>> corners =
+                        plain.corners(reference::rawBrush(encodeBrush(turned)));
+                    ASSERT_TRUE(corners.has_value());
+                    EXPECT_EQ(text, front + brushBlock(*corners, "turned") + "}\r\n");
                 }
             }
         }
