@@ -223,6 +223,7 @@ def split_comment(line):
 # Commands of the README that are not run here, and why.
 NOT_RUN = [
     (re.compile(r"^bash scripts/(test|check-docs|check-platforms|fuzz \d+)$"), "run by .ci/run, not from inside check-docs"),
+    (re.compile(r"^bash bench/compare$"), "timings; .ci/run times a quick round without gating on them"),
     (re.compile(r"^(sudo )?dnf "), "Fedora's package manager; this machine is Debian"),
     (re.compile(r"^brew |brew --prefix"), "Homebrew is macOS only"),
     (re.compile(r"^pacman "), "MSYS2 is Windows only"),
