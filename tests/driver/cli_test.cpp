@@ -30,25 +30,6 @@ namespace fs = std::filesystem;
 const std::string NoNameLine = "specify file (without extension) to process\r\n";
 const std::string DotInNameLine = "specify file (WITHOUT EXTENSION) to process\r\n";
 
-// Bytes as readable text for failure messages: CR, LF and high bytes escaped.
-std::string printable(const std::string& bytes) {
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\r') {
-            text += "\\r";
-        } else if (byte == '\n') {
-            text += "\\n";
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
 
 // The fatal-error line for `number`, checked in full: three digits, the
 // location as four hex digits, a colon and four more, a full stop, CR LF.

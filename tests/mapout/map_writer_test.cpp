@@ -35,35 +35,16 @@ std::string crlf(std::string_view text) {
     return out;
 }
 
-// Bytes as readable text for failure messages: CR, LF and other bytes escaped.
-std::string printable(const std::string& bytes) {
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\r') {
-            text += "\\r";
-        } else if (byte == '\n') {
-            text += "\\n\n";
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
 
 // `out` is the five report lines and then the fatal-error line for `number`.
 void expectReportThenFatal(const std::string& out, const std::string& report, int number) {
-    ASSERT_GE(out.size(), report.size()) << printable(out);
-    EXPECT_EQ(printable(out.substr(0, report.size())), printable(report));
+    ASSERT_GE(out.size(), report.size()) << printable(out, true);
+    EXPECT_EQ(printable(out.substr(0, report.size()), true), printable(report, true));
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", number);
     const std::regex fatal(std::string("Runtime error ") + digits +
                            R"( at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");
-    EXPECT_TRUE(std::regex_match(out.substr(report.size()), fatal)) << printable(out);
+    EXPECT_TRUE(std::regex_match(out.substr(report.size()), fatal)) << printable(out, true);
 }
 
 struct Xyz {
@@ -155,8 +136,8 @@ TEST(MapWriterRun, WorkedExampleByteForByte) {
 
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(printable(result.out), printable(reportText("DOOR", 1, 1, "DOOR.MAP")));
-    EXPECT_EQ(printable(readFile(dir / "door.map")), printable(DoorMap));
+    EXPECT_EQ(printable(result.out, true), printable(reportText("DOOR", 1, 1, "DOOR.MAP"), true));
+    EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(DoorMap, true));
 }
 
 // ---------------------------------------------------------------------------
@@ -476,11 +457,11 @@ TEST(MapWriterRun, EdgeCasesGiveTheWholeExpectedMap) {
 
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(printable(result.out),
+        EXPECT_EQ(printable(result.out, true),
                   printable(reportText("LVL", static_cast<int>(c.level.brushes.size()),
-                                       static_cast<int>(c.level.entities.size()), "LVL.MAP")));
+                                       static_cast<int>(c.level.entities.size()), "LVL.MAP"), true));
         const std::string written = readFile(dir / "lvl.map");
-        EXPECT_EQ(printable(written), printable(crlf(c.expected)));
+        EXPECT_EQ(printable(written, true), printable(crlf(c.expected), true));
         EXPECT_EQ(written.size(), crlf(c.expected).size());
         ASSERT_GE(written.size(), 2u);
         EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
@@ -563,13 +544,13 @@ TEST(MapWriterRun, CharacterDeviceOutputs) {
 
     const RunResult toNull = runTamro(dir.path(), {"door", "/dev/./null"});
     EXPECT_EQ(toNull.status, 0);
-    EXPECT_EQ(printable(toNull.out), printable(reportText("DOOR", 1, 1, "/DEV/./NULL")));
+    EXPECT_EQ(printable(toNull.out, true), printable(reportText("DOOR", 1, 1, "/DEV/./NULL"), true));
 
     // Our stdout is a pipe here: the map follows the report on it.
     const RunResult toStdout = runTamro(dir.path(), {"door", "/dev/./stdout"});
     EXPECT_EQ(toStdout.status, 0);
-    EXPECT_EQ(printable(toStdout.out),
-              printable(reportText("DOOR", 1, 1, "/DEV/./STDOUT") + DoorMap));
+    EXPECT_EQ(printable(toStdout.out, true),
+              printable(reportText("DOOR", 1, 1, "/DEV/./STDOUT") + DoorMap, true));
 }
 
 // ---------------------------------------------------------------------------
@@ -661,7 +642,7 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
         EXPECT_EQ(seen.writes, c.writes) << trace;
         EXPECT_TRUE(seen.closed) << trace;
         if (c.output == "door.map") {
-            EXPECT_EQ(printable(readFile(dir / "door.map")), printable(DoorMap));
+            EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(DoorMap, true));
         }
     }
 }
@@ -699,7 +680,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 101);
         expectReportThenFatal(result.out, report, 101);
-        EXPECT_EQ(printable(readFile(dir / "door.map")), printable(front));
+        EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(front, true));
 
         // The same run under the tracer, the limit set by prlimit on itself
         // just before it becomes the converter, so the trace file is free of it.
@@ -714,7 +695,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         const MapTrace seen = mapTrace(trace, "door.map");
         EXPECT_EQ(seen.writes, c.writes) << trace;
         EXPECT_EQ(seen.closed, c.closed) << trace;
-        EXPECT_EQ(printable(readFile(dir / "door.map")), printable(front));
+        EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(front, true));
     }
 }
 

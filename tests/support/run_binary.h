@@ -43,6 +43,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Bytes as readable text for failure messages: CR, LF and bytes outside
+// printable ASCII escaped; with `breakLines`, a line break after each LF.
+std::string printable(const std::string& bytes, bool breakLines = false);
+
 // The five report lines of a run, each with its CR LF.
 std::string reportText(const std::string& base, int brushes, int entities,
                        const std::string& output);
