@@ -14,7 +14,6 @@
 
 #include "level/level_data.h"
 #include "mapout/map_writer.h"
-#include "mapout/run_program.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
 
@@ -598,7 +597,7 @@ const fs::path Tracer = "/usr/bin/strace";
 
 // `command` run under the system-call tracer in `dir`; the trace text is left
 // in `trace`. Empty `trace` when the tracer cannot work here.
-ProgramResult traced(const fs::path& dir, const std::vector<std::string>& command,
+RunResult traced(const fs::path& dir, const std::vector<std::string>& command,
                      std::string& trace) {
     // The leak checker of a sanitizer build cannot run under a tracer; "?"
     // lets a platform without open or creat system calls go on.
@@ -606,7 +605,7 @@ ProgramResult traced(const fs::path& dir, const std::vector<std::string>& comman
                                      "ASAN_OPTIONS=detect_leaks=0", "-e",
                                      "trace=?open,openat,?creat,write,close"};
     argv.insert(argv.end(), command.begin(), command.end());
-    const ProgramResult result = runProgram(dir, argv);
+    const RunResult result = runProgram(dir, argv);
     trace = fs::exists(dir / "trace.txt") ? readFile(dir / "trace.txt") : "";
     if (trace.find("door.k_b") == std::string::npos) trace.clear();
     return result;
@@ -634,7 +633,7 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
         const Level level = doorLevel();
         writeLevel(dir / "door", level.brushes, level.entities);
         std::string trace;
-        const ProgramResult result = traced(dir.path(), {TAMRO_BINARY, "door", c.output}, trace);
+        const RunResult result = traced(dir.path(), {TAMRO_BINARY, "door", c.output}, trace);
         if (trace.empty()) GTEST_SKIP() << "strace cannot trace here (status " << result.status << ")";
 
         ASSERT_EQ(result.status, 0) << trace;
@@ -676,7 +675,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         const Level level = doorLevel();
         writeLevel(dir / "door", level.brushes, level.entities);
 
-        const ProgramResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, c.limit);
+        const RunResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = c.limit});
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 101);
         expectReportThenFatal(result.out, report, 101);
@@ -687,7 +686,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         if (!fs::exists(Tracer) || !fs::exists(limiter)) continue;
         fs::remove(dir / "door.map");
         std::string trace;
-        const ProgramResult seenRun = traced(
+        const RunResult seenRun = traced(
             dir.path(),
             {limiter.string(), "--fsize=" + std::to_string(c.limit), TAMRO_BINARY, "door"}, trace);
         if (trace.empty()) continue;

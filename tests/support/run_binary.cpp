@@ -16,6 +16,13 @@ unsigned unprivilegedUid() { return 65534; }  // nobody
 
 RunResult runTamro(const std::filesystem::path& dir, const std::vector<std::string>& args,
                    const RunOptions& options) {
+    std::vector<std::string> argv{TAMRO_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(dir, argv, options);
+}
+
+RunResult runProgram(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                     const RunOptions& options) {
     int pipeFds[2] = {-1, -1};
     if (options.stdoutPath.empty() && !options.closeStdout && ::pipe(pipeFds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -41,17 +48,22 @@ RunResult runTamro(const std::filesystem::path& dir, const std::vector<std::stri
                                static_cast<rlim_t>(options.fileLimit)};
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(122);
         }
+        if (options.fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                               static_cast<rlim_t>(options.fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
         std::signal(SIGINT, options.ignoreInterrupt ? SIG_IGN : SIG_DFL);
+        ::alarm(options.timeoutSeconds);
         if (options.dropPrivileges && ::geteuid() == 0) {
             if (::setgid(unprivilegedUid()) != 0 || ::setuid(unprivilegedUid()) != 0) ::_exit(123);
         }
-        std::vector<char*> argv;
-        std::string program = TAMRO_BINARY;
-        argv.push_back(program.data());
-        std::vector<std::string> copies(args);
-        for (std::string& arg : copies) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        std::vector<std::string> copies(argv);
+        std::vector<char*> pointers;
+        for (std::string& arg : copies) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        ::execv(pointers[0], pointers.data());
         ::_exit(124);
     }
     RunResult result;

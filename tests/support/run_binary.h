@@ -14,6 +14,9 @@ struct RunOptions {
     bool dropPrivileges = false;  // run as an unprivileged user (when started as root)
     long fileLimit = -1;          // RLIMIT_NOFILE for the child, when >= 0
     bool ignoreInterrupt = false; // start with SIGINT ignored
+    long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, when >= 0; SIGXFSZ is
+                                  // always ignored, so a write past it fails as on a full disk
+    unsigned timeoutSeconds = 120; // a child that hangs is ended by SIGALRM (it outlives exec)
 };
 
 struct RunResult {
@@ -22,6 +25,11 @@ struct RunResult {
     std::string out;      // stdout bytes (empty when redirected)
 };
 
+// Runs `argv` (argv[0] the program's path) in `dir`.
+RunResult runProgram(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                     const RunOptions& options = {});
+
+// Runs the built tamro with `args`.
 RunResult runTamro(const std::filesystem::path& dir, const std::vector<std::string>& args,
                    const RunOptions& options = {});
 
