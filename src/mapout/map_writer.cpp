@@ -15,30 +15,56 @@ namespace {
 
 constexpr std::string_view FaceTail = " 0 0 0 1.0 1.0";
 
-void appendSigned(std::string& out, std::int16_t value) {
-    // Widened first, so -32768 has a positive magnitude.
-    std::int32_t wide = value;
+// Decimal digits of a 16-bit value at `out`, "-" first when negative;
+// returns the number of characters (1 to 6).
+std::size_t putSigned(char* out, std::int16_t value) {
+    std::size_t n = 0;
+    std::int32_t wide = value;  // widened first, so -32768 has a positive magnitude
     if (wide < 0) {
-        out += '-';
+        out[n++] = '-';
         wide = -wide;
     }
     char digits[5];
-    int n = 0;
+    int count = 0;
     do {
-        digits[n++] = static_cast<char>('0' + wide % 10);
+        digits[count++] = static_cast<char>('0' + wide % 10);
         wide /= 10;
     } while (wide != 0);
-    while (n > 0) out += digits[--n];
+    while (count > 0) out[n++] = digits[--count];
+    return n;
+}
+
+// "( X Y Z )", at most 24 characters.
+struct PointText {
+    std::array<char, 24> text{};
+    std::size_t length = 0;
+};
+
+PointText pointText(const Point& p) {
+    PointText t;
+    char* out = t.text.data();
+    std::size_t n = 0;
+    out[n++] = '(';
+    out[n++] = ' ';
+    n += putSigned(out + n, p.x);
+    out[n++] = ' ';
+    n += putSigned(out + n, p.y);
+    out[n++] = ' ';
+    n += putSigned(out + n, p.z);
+    out[n++] = ' ';
+    out[n++] = ')';
+    t.length = n;
+    return t;
+}
+
+void appendSigned(std::string& out, std::int16_t value) {
+    char digits[6];
+    out.append(digits, putSigned(digits, value));
 }
 
 void appendPoint(std::string& out, const Point& p) {
-    out += "( ";
-    appendSigned(out, p.x);
-    out += ' ';
-    appendSigned(out, p.y);
-    out += ' ';
-    appendSigned(out, p.z);
-    out += " )";
+    const PointText t = pointText(p);
+    out.append(t.text.data(), t.length);
 }
 
 // The brushes of each entity in brush-file order, found in one pass over the
@@ -88,48 +114,6 @@ void writeEntityHead(MapFile& file, const EntityRecord& entity, std::string& lin
         line += '"';
         file.writeLine(line);
     }
-}
-
-// Decimal digits of a 16-bit value at `out`, "-" first when negative;
-// returns the number of characters (1 to 6).
-std::size_t putSigned(char* out, std::int16_t value) {
-    std::size_t n = 0;
-    std::int32_t wide = value;  // widened first, so -32768 has a positive magnitude
-    if (wide < 0) {
-        out[n++] = '-';
-        wide = -wide;
-    }
-    char digits[5];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + wide % 10);
-        wide /= 10;
-    } while (wide != 0);
-    while (count > 0) out[n++] = digits[--count];
-    return n;
-}
-
-// "( X Y Z )", at most 24 characters.
-struct PointText {
-    std::array<char, 24> text{};
-    std::size_t length = 0;
-};
-
-PointText pointText(const Point& p) {
-    PointText t;
-    char* out = t.text.data();
-    std::size_t n = 0;
-    out[n++] = '(';
-    out[n++] = ' ';
-    n += putSigned(out + n, p.x);
-    out[n++] = ' ';
-    n += putSigned(out + n, p.y);
-    out[n++] = ' ';
-    n += putSigned(out + n, p.z);
-    out[n++] = ' ';
-    out[n++] = ')';
-    t.length = n;
-    return t;
 }
 
 void writeBrush(MapFile& file, const BrushRecord& brush, const std::array<Point, 8>& corners) {
