@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
-#include "driver/fatal.h"
-#include "driver/os_error.h"
-#include "driver/platform_io.h"
+#include "base/fatal.h"
+#include "base/os_error.h"
+#include "base/platform_io.h"
 
 namespace tamro {
 

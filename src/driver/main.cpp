@@ -10,13 +10,14 @@
 #include <unistd.h>
 #endif
 
+#include "base/fatal.h"
 #include "driver/console.h"
 #include "driver/run.h"
 
 namespace {
 
 // Ctrl-C ends the run at once with status 255 and no message; partial files stay.
-extern "C" void onInterrupt(int) { ::_exit(255); }
+extern "C" void onInterrupt(int) { ::_exit(tamro::errnum::Interrupted); }
 
 void installSignalHandling() {
 #ifdef _WIN32

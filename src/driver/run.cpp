@@ -3,8 +3,8 @@
 #include <new>
 
 #include "driver/console.h"
-#include "driver/fatal.h"
-#include "driver/text.h"
+#include "base/fatal.h"
+#include "driver/report.h"
 #include "level/loader.h"
 #include "mapout/map_writer.h"
 
@@ -12,15 +12,12 @@ namespace tamro {
 
 namespace {
 
-// The runtime's number for an exhausted heap: a level too large for memory.
-constexpr int HeapOverflow = 203;
-
 void convert(const std::vector<std::string>& args) {
     const std::string& baseName = args[0];
     const LevelData level = loadLevel(baseName);
     const std::string mapName = outputName(args);
     for (const std::string& line :
-         reportLines(baseName, level.brushCount, level.entityCount, mapName)) {
+         reportLines(baseName, level.brushCount(), level.entityCount(), mapName)) {
         writeConsoleLine(line);
     }
     writeMap(level, mapName);
@@ -45,7 +42,7 @@ int runConversion(const std::vector<std::string>& args) {
         writeConsoleLineUnchecked(fatalErrorLine(error));
         return error.number;
     } catch (const std::bad_alloc&) {
-        const FatalError error{HeapOverflow, Site::OutOfMemory};
+        const FatalError error{errnum::HeapOverflow, Site::OutOfMemory};  // a level too large for memory
         writeConsoleLineUnchecked(fatalErrorLine(error));
         return error.number;
     }

@@ -1,15 +1,17 @@
 // The corners of a rotated, translated box brush as 16-bit integers, fixed to
 // the bit: degrees to radians with 3.14159/180, rotations about X, then Y,
-// then Z, each new coordinate settled through Real6 and rounded ties-to-even.
+// then Z, each new coordinate settled through Real6 and rounded ties-to-even,
+// then the centre added. Fails only with fatal error 207 (sine_cosine.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "geometry/trig_cache.h"
-#include "level/extended.h"
+#include "geometry/quick_rotation.h"
 #include "level/level_data.h"
-#include "level/real6.h"
+#include "numeric/extended.h"
+#include "numeric/real6.h"
+#include "numeric/sine_cosine.h"
 
 namespace tamro {
 
@@ -32,15 +34,28 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-// One rounding to 64 bits, then extendedToReal6.
+// The angle times RadiansPerDegree, one rounding to 64 bits, then to Real6.
 Real6 degToRad(const Real6& angle);
 
-// The extended value brought back to a coordinate: through Real6, rounded to
-// the nearest integer with ties to even, wrapped modulo 65536.
+// An extended value brought back to a coordinate: through Real6, then to the
+// nearest integer with ties to even, wrapped modulo 65536.
 std::int16_t settle(const Extended& value);
 
-// All eight corners of one brush, computed once (index 0 is corner 1).
-std::array<Point, 8> brushCorners(const BrushRecord& brush, TrigCache& cache);
+// One rotation: the sine and cosine of the angle's radian value, and the
+// same cut for the quick rotation.
+struct Turn {
+    SineCosine exact;
+    QuickTurn quick;
+};
+
+Turn turnOf(const Real6& angle);
+
+// Turns the pair (a, b): a cos - b sin and a sin + b cos, each product and
+// sum rounded on its own, both from the old pair, then each settled.
+void rotatePair(std::int16_t& a, std::int16_t& b, const Turn& turn);
+
+// All eight corners of one brush (index 0 is corner 1).
+std::array<Point, 8> boxCorners(const BrushRecord& brush);
 
 // Coordinate `axisNumber` (1 X, 2 Y, 3 Z) of corner `cornerNumber` (1..8) of
 // brush `brushIndex` of `level`.

@@ -1,9 +1,9 @@
-// The loaded level: both tables with their counts. Filled once by
-// `loadLevel`, read-only afterwards. The tables start with room for the
+// The loaded level: the brush and entity records in file order. Filled once
+// by `loadLevel`, read-only afterwards. The tables start with room for the
 // classic capacities and grow for larger levels, so nothing is refused.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "level/records.h"
@@ -13,14 +13,15 @@ namespace tamro {
 inline constexpr std::size_t BrushCapacity = 651;
 inline constexpr std::size_t EntityCapacity = 101;
 
-using BrushTable = std::vector<BrushSlot>;    // slot i holds record i of the brush file
-using EntityTable = std::vector<EntitySlot>;  // slot i holds record i of the entity file
+using BrushTable = std::vector<BrushRecord>;    // slot i holds record i of the brush file
+using EntityTable = std::vector<EntityRecord>;  // slot i holds record i of the entity file
 
 struct LevelData {
     BrushTable brushTable;
     EntityTable entityTable;
-    std::int32_t brushCount = 0;
-    std::int32_t entityCount = 0;
+
+    std::size_t brushCount() const { return brushTable.size(); }
+    std::size_t entityCount() const { return entityTable.size(); }
 };
 
 }  // namespace tamro

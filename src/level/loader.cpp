@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "driver/fatal.h"
-#include "driver/os_error.h"
-#include "driver/platform_io.h"
+#include "base/fatal.h"
+#include "base/os_error.h"
+#include "base/platform_io.h"
 
 namespace tamro {
 
@@ -28,11 +28,12 @@ struct InputFile {
     }
 };
 
-// Fills `table` with the records of one file, one read request per record
-// straight into its slot. Returns the number of records read.
-template <class Slot>
-std::int32_t loadRecords(const std::string& name, std::vector<Slot>& table,
-                         const FileSites& sites) {
+// Appends the records of one file to `table`, decoded, one read request per
+// record. The file ends when the bytes read reach its size, so at least one
+// record is read even from an empty file (which is then a short read).
+template <class Record, std::size_t Size>
+void loadRecords(const std::string& name, std::vector<Record>& table,
+                 Record (*decode)(const std::array<std::uint8_t, Size>&), const FileSites& sites) {
     // Read and write access, as the level format has always asked for; never
     // created. The open cannot stall on a FIFO; such an input is refused just below.
     const int fd = platform::openInput(name.c_str());
@@ -42,23 +43,20 @@ std::int32_t loadRecords(const std::string& name, std::vector<Slot>& table,
     platform::FileKind kind;
     if (platform::fileKind(fd, kind) != 0) fatalError(osErrorNumber(errno), sites.size);
     // A FIFO or a device has no size and may never end: refuse it as access denied.
-    if (!kind.regular) fatalError(5, sites.notRegular);
-    const std::uint64_t fileSize = kind.size;
+    if (!kind.regular) fatalError(errnum::AccessDenied, sites.notRegular);
 
+    std::array<std::uint8_t, Size> bytes;
     std::uint64_t position = 0;
-    std::int32_t count = 0;
     do {
-        Slot& slot = table.emplace_back();
-        const platform::IoResult got = platform::readBytes(fd, slot.data(), slot.size());
+        const platform::IoResult got = platform::readBytes(fd, bytes.data(), bytes.size());
         if (got < 0) fatalError(osErrorNumber(errno), sites.read);
-        if (static_cast<std::size_t>(got) < slot.size()) fatalError(errnum::ShortRead, sites.shortRead);
-        position += slot.size();
-        ++count;
-    } while (position < fileSize);
+        if (static_cast<std::size_t>(got) < bytes.size()) fatalError(errnum::ShortRead, sites.shortRead);
+        table.push_back(decode(bytes));
+        position += bytes.size();
+    } while (position < kind.size);
 
     guard.fd = -1;  // closed here, once, and the close checked
     if (platform::closeFile(fd) != 0) fatalError(osErrorNumber(errno), sites.close);
-    return count;
 }
 
 }  // namespace
@@ -67,8 +65,8 @@ LevelData loadLevel(const std::string& baseName) {
     LevelData level;
     level.brushTable.reserve(BrushCapacity);
     level.entityTable.reserve(EntityCapacity);
-    level.brushCount = loadRecords(baseName + ".k_b", level.brushTable, BrushSites);
-    level.entityCount = loadRecords(baseName + ".k_e", level.entityTable, EntitySites);
+    loadRecords(baseName + ".k_b", level.brushTable, decodeBrush, BrushSites);
+    loadRecords(baseName + ".k_e", level.entityTable, decodeEntity, EntitySites);
     return level;
 }
 

@@ -45,8 +45,8 @@ constexpr std::size_t KeyLineStride = 1 + KeyLineRoom;
 
 }  // namespace
 
-BrushRecord decodeBrush(const BrushSlot& slot) {
-    const std::uint8_t* b = slot.data();
+BrushRecord decodeBrush(const BrushBytes& bytes) {
+    const std::uint8_t* b = bytes.data();
     return BrushRecord{
         .centerX = readI16(b + 0),
         .centerY = readI16(b + 2),
@@ -62,8 +62,8 @@ BrushRecord decodeBrush(const BrushSlot& slot) {
     };
 }
 
-EntityRecord decodeEntity(const EntitySlot& slot) {
-    const std::uint8_t* b = slot.data();
+EntityRecord decodeEntity(const EntityBytes& bytes) {
+    const std::uint8_t* b = bytes.data();
     EntityRecord record{
         .originFlag = b[0],
         .originX = readI16(b + 1),
@@ -76,9 +76,9 @@ EntityRecord decodeEntity(const EntitySlot& slot) {
     return record;
 }
 
-BrushSlot encodeBrush(const BrushRecord& record) {
-    BrushSlot slot{};
-    std::uint8_t* b = slot.data();
+BrushBytes encodeBrush(const BrushRecord& record) {
+    BrushBytes bytes{};
+    std::uint8_t* b = bytes.data();
     writeI16(b + 0, record.centerX);
     writeI16(b + 2, record.centerY);
     writeI16(b + 4, record.centerZ);
@@ -90,12 +90,12 @@ BrushSlot encodeBrush(const BrushRecord& record) {
     std::copy(record.angleZ.bytes.begin(), record.angleZ.bytes.end(), b + 24);
     writeU16(b + 30, record.ownerEntity);
     writeText(b + 32, record.texture);
-    return slot;
+    return bytes;
 }
 
-EntitySlot encodeEntity(const EntityRecord& record) {
-    EntitySlot slot{};
-    std::uint8_t* b = slot.data();
+EntityBytes encodeEntity(const EntityRecord& record) {
+    EntityBytes bytes{};
+    std::uint8_t* b = bytes.data();
     b[0] = record.originFlag;
     writeI16(b + 1, record.originX);
     writeI16(b + 3, record.originY);
@@ -103,7 +103,7 @@ EntitySlot encodeEntity(const EntityRecord& record) {
     for (std::size_t k = 0; k < KeyLineCount; ++k) {
         writeText(b + KeyLineOffset + KeyLineStride * k, record.keyLines[k]);
     }
-    return slot;
+    return bytes;
 }
 
 }  // namespace tamro

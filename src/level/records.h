@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "level/real6.h"
+#include "numeric/real6.h"
 
 namespace tamro {
 
@@ -18,9 +18,9 @@ inline constexpr std::size_t TextureRoom = 17;
 inline constexpr std::size_t KeyLineRoom = 50;
 inline constexpr std::size_t KeyLineCount = 6;
 
-// A record as stored in its file; the tables hold these.
-using BrushSlot = std::array<std::uint8_t, BrushRecordSize>;
-using EntitySlot = std::array<std::uint8_t, EntityRecordSize>;
+// A record's bytes as stored in its file.
+using BrushBytes = std::array<std::uint8_t, BrushRecordSize>;
+using EntityBytes = std::array<std::uint8_t, EntityRecordSize>;
 
 // A length byte followed by Room bytes. A length above the room is taken as
 // the whole room, so nothing outside the record is ever read.
@@ -64,11 +64,11 @@ struct EntityRecord {
     friend bool operator==(const EntityRecord&, const EntityRecord&) = default;
 };
 
-BrushRecord decodeBrush(const BrushSlot& slot);
-EntityRecord decodeEntity(const EntitySlot& slot);
+BrushRecord decodeBrush(const BrushBytes& bytes);
+EntityRecord decodeEntity(const EntityBytes& bytes);
 
 // The stored form of a record: used to build levels (examples, test fixtures).
-BrushSlot encodeBrush(const BrushRecord& record);
-EntitySlot encodeEntity(const EntityRecord& record);
+BrushBytes encodeBrush(const BrushRecord& record);
+EntityBytes encodeEntity(const EntityRecord& record);
 
 }  // namespace tamro

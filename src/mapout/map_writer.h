@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/box_corner.h"
 #include "level/level_data.h"
 
 namespace tamro {
@@ -20,8 +21,8 @@ inline constexpr std::array<std::array<std::int32_t, 3>, 6> FaceTable{{
 // Decimal text of a 16-bit value: "-" before a negative one, no padding.
 std::string signedText(std::int16_t value);
 
-// "( X Y Z )" for corner `cornerNumber` (1..8) of brush `brushIndex`.
-std::string cornerText(const LevelData& level, std::int32_t brushIndex, std::int32_t cornerNumber);
+// "( X Y Z )": the corner's coordinates, one space between and inside.
+std::string cornerText(const Point& corner);
 
 // Creates `outputName` and writes the whole map; every failure is fatal.
 void writeMap(const LevelData& level, const std::string& outputName);

@@ -1,6 +1,6 @@
-#include "level/real6.h"
+#include "numeric/real6.h"
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace tamro {
 

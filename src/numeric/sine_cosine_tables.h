@@ -1,13 +1,14 @@
-// Fixed-point numbers and constants of the quick sine and cosine (trig.cpp),
-// in a header of their own so that the tests can check every constant.
+// Fixed-point numbers and constants of the quick sine and cosine
+// (sine_cosine_quick.cpp), in a header of their own so that the tests can
+// check every constant.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "geometry/extended_core.h"
+#include "numeric/wide.h"
 
-namespace tamro::detail {
+namespace tamro::fixed {
 
 // value = (hi * 2^64 + lo) / 2^127; every value used here lies in [0, 2).
 struct Fixed {
@@ -71,7 +72,7 @@ inline constexpr std::array<Fixed, 14> InverseFactorial = [] {
 
 // The table steps: sin(j/256) and cos(j/256) for j = 0..202 (up to just
 // past pi/4), each rounded to nearest (half a unit at most);
-// tests/geometry/fast_paths_test.cpp checks them against MPFR.
+// the tests check them against MPFR.
 inline constexpr std::uint32_t StepsPerRadian = 256;
 struct SineCosineFixed {
     Fixed sine, cosine;
@@ -289,4 +290,4 @@ inline constexpr std::array<std::uint64_t, 4> HalfPi192{0x52049C1114CF98E8u, 0x8
 // leaves the remainder within the table is exact.
 inline constexpr std::uint64_t TwoOverPi64 = 0xA2F9836E4E441529u;
 
-}  // namespace tamro::detail
+}  // namespace tamro::fixed

@@ -1,4 +1,6 @@
-#include "driver/os_error.h"
+#include "base/os_error.h"
+
+#include "base/fatal.h"
 
 #include <cerrno>
 
@@ -59,38 +61,38 @@ bool isDirectory(const std::string& path) {
 
 int osErrorNumber(int errnoValue) {
     switch (errnoValue) {
-    case ENOENT: return 2;                 // file not found
+    case ENOENT: return errnum::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return 3;                  // path not found
+    case ELOOP: return errnum::PathNotFound;
     case EMFILE:
-    case ENFILE: return 4;                 // too many open files
+    case ENFILE: return errnum::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
     case EBUSY:
-    case EEXIST: return 5;                 // access denied
-    case EBADF: return 6;                  // invalid handle (console closed)
+    case EEXIST: return errnum::AccessDenied;
+    case EBADF: return errnum::InvalidHandle;  // the console is closed
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case EFBIG:
-    case EPIPE: return 101;                // disk write error
-    case EROFS: return 150;                // write-protected medium
+    case EPIPE: return errnum::ShortWrite;
+    case EROFS: return errnum::WriteProtected;
     case ENXIO:
-    case ENODEV: return 152;               // drive not ready
-    case EIO: return 162;                  // general failure
-    default: return 162;
+    case ENODEV: return errnum::NotReady;
+    case EIO:
+    default: return errnum::GeneralFailure;
     }
 }
 
 int openErrorNumber(int errnoValue, const std::string& path) {
     if (errnoValue != ENOENT) return osErrorNumber(errnoValue);
     const std::string parent = parentDirectory(path);
-    if (parent.empty()) return 2;
-    return isDirectory(parent) ? 2 : 3;
+    if (parent.empty()) return errnum::FileNotFound;
+    return isDirectory(parent) ? errnum::FileNotFound : errnum::PathNotFound;
 }
 
 }  // namespace tamro

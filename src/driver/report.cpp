@@ -1,4 +1,8 @@
-#include "driver/text.h"
+#include "driver/report.h"
+
+#include <cstdint>
+
+#include "base/decimal.h"
 
 namespace tamro {
 
@@ -11,23 +15,11 @@ std::string cut(std::string line) {
     return line;
 }
 
-// The report prints the low 16 bits of a count, read as unsigned.
-std::uint16_t low16(std::int32_t count) {
-    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(count) & 0xFFFFu);
-}
-
 }  // namespace
 
-std::string unsignedText(std::uint16_t value) {
-    char digits[5];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value = static_cast<std::uint16_t>(value / 10);
-    } while (value != 0);
-    std::string text;
-    while (n > 0) text += digits[--n];
-    return text;
+std::string unsignedText(std::size_t value) {
+    // A count of records in memory is far below 2^63.
+    return decimalText(static_cast<std::int64_t>(value));
 }
 
 std::string upperText(std::string_view text) {
@@ -45,14 +37,14 @@ std::string outputName(const std::vector<std::string>& args) {
     return name;
 }
 
-std::array<std::string, 5> reportLines(std::string_view baseName, std::int32_t brushCount,
-                                       std::int32_t entityCount, std::string_view outputName) {
+std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount,
+                                       std::size_t entityCount, std::string_view outputName) {
     const std::string base = upperText(baseName);
     return {
         std::string("TAMRO - Brannockhille"),
         std::string(21, '-'),
-        cut(base + ".K_B: " + unsignedText(low16(brushCount)) + " brushes read."),
-        cut(base + ".K_E: " + unsignedText(low16(entityCount)) + " entities read."),
+        cut(base + ".K_B: " + unsignedText(brushCount) + " brushes read."),
+        cut(base + ".K_E: " + unsignedText(entityCount) + " entities read."),
         cut("Writing: " + upperText(outputName)),
     };
 }

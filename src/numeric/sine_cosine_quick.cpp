@@ -1,86 +1,38 @@
-#include "geometry/trig.h"
-
-#include <stdint.h>  // before mpfr.h, so that it declares mpfr_set_uj and mpfr_get_uj
+// Why the quick values are the correctly rounded ones.
+//
+// For 2^-24 <= |x| < 2^32, |x| is reduced by k quarter turns, k the nearest
+// integer to |x| * 2/pi, against pi/2 to 192 bits: |x| * 2^192 is exact, and
+// k * pi/2 is off by at most k/2 units of 2^-192, under 2^-160, so the
+// remainder r (|r| <= pi/4 + a little) is known to within 2^-159. r is split
+// as j/256 + b, |b| <= 1/512; sin and cos of j/256 come from a table
+// rounded to 2^-128, those of b from their series to b^7 and b^6, and the two
+// are joined by the angle-sum formulas. Every step is truncated or rounded
+// fixed point with 127 fraction bits, and the sum of all their errors is
+// bounded below (ArithmeticBound plus seriesBound). The result is taken only
+// when y - bound and y + bound round to the same extended value: the true
+// value lies between them, so that value is its correctly rounded one.
+// Otherwise, and outside the range, MPFR decides. The tests compare both on
+// hundreds of thousands of inputs and check every table entry against MPFR.
+#include "numeric/sine_cosine_quick.h"
 
 #include <array>
-#include <mpfr.h>
+#include <bit>
 
-#include "driver/fatal.h"
-#include "geometry/extended_core.h"
-#include "geometry/trig_tables.h"
+#include "numeric/sine_cosine_tables.h"
+#include "numeric/wide.h"
 
 namespace tamro {
 
 namespace {
 
-constexpr mpfr_prec_t Precision = 64;
-
-// One MPFR number of 64-bit precision, released with its scope. The only
-// place that touches MPFR; conversions in and out are exact.
-class MpfrValue {
-public:
-    MpfrValue() { mpfr_init2(value_, Precision); }
-    ~MpfrValue() { mpfr_clear(value_); }
-    MpfrValue(const MpfrValue&) = delete;
-    MpfrValue& operator=(const MpfrValue&) = delete;
-
-    mpfr_ptr get() { return value_; }
-
-    void set(const Extended& x) {
-        if (isZero(x)) {
-            mpfr_set_zero(value_, x.negative ? -1 : 1);
-            return;
-        }
-        mpfr_set_uj(value_, x.significand, MPFR_RNDN);  // exact: 64 bits fit
-        const long scale = (x.exponent == 0 ? 1L : long{x.exponent}) - ExtendedBias - 63;
-        mpfr_mul_2si(value_, value_, scale, MPFR_RNDN);  // exact: a power of two
-        if (x.negative) mpfr_neg(value_, value_, MPFR_RNDN);
-    }
-
-    // Exact for a value of 64-bit precision in the extended normal range.
-    Extended extended() const {
-        if (mpfr_zero_p(value_)) return Extended{mpfr_signbit(value_) != 0, 0, 0};
-        MpfrValue scaled;
-        const mpfr_exp_t e = mpfr_get_exp(value_);  // value = f * 2^e, 1/2 <= |f| < 1
-        mpfr_mul_2si(scaled.value_, value_, 64 - e, MPFR_RNDN);
-        mpfr_abs(scaled.value_, scaled.value_, MPFR_RNDN);
-        return Extended{mpfr_signbit(value_) != 0, static_cast<std::uint16_t>(e - 1 + ExtendedBias),
-                        static_cast<std::uint64_t>(mpfr_get_uj(scaled.value_, MPFR_RNDN))};
-    }
-
-private:
-    mpfr_t value_;
-};
-
-// Magnitudes of 2^64 and more cannot be reduced in the extended format.
-bool tooLargeToReduce(const Extended& radians) {
-    return radians.exponent >= ExtendedBias + 64;
-}
-
-SineCosine sineCosineMpfr(const Extended& radians) {
-    MpfrValue x, sine, cosine;
-    x.set(radians);
-    mpfr_sin_cos(sine.get(), cosine.get(), x.get(), MPFR_RNDN);
-    return SineCosine{sine.extended(), cosine.extended()};
-}
-
-// ---------------------------------------------------------------------------
-// The quick attempt. Sine and cosine are computed in fixed point with 127
-// fraction bits, with a proven bound on the error; the result is taken only
-// when both ends of the error interval round to the same 64-bit value, which
-// is then the correctly rounded one, the value MPFR gives. Otherwise MPFR
-// decides.
-
-using detail::Fixed;
-using detail::FixedOne;
-using detail::HalfPi192;
-using detail::InverseFactorial;
-using detail::SineCosineFixed;
-using detail::Steps;
-using detail::StepsPerRadian;
-using detail::TwoOverPi64;
-using detail::Wide;
-using detail::multiply64;
+using fixed::Fixed;
+using fixed::FixedOne;
+using fixed::HalfPi192;
+using fixed::InverseFactorial;
+using fixed::SineCosineFixed;
+using fixed::Steps;
+using fixed::StepsPerRadian;
+using fixed::TwoOverPi64;
 
 // Bounds on the error of the fixed-point sine and cosine, in units of
 // 2^-127. The reduction, the table (half a unit per entry) and the products
@@ -102,17 +54,8 @@ std::uint64_t seriesBound(const Fixed& z) {
 // The nearest extended value to y / 2^127 (y not zero), ties to even.
 Extended roundFixed(const Fixed& y) {
     const int zeros = y.hi != 0 ? std::countl_zero(y.hi) : 64 + std::countl_zero(y.lo);
-    const Wide shifted = detail::shiftLeft(Wide{y.hi, y.lo}, static_cast<std::uint32_t>(zeros));
-    std::uint64_t significand = shifted.hi;
-    std::int32_t exponent = ExtendedBias - zeros;
-    constexpr std::uint64_t Half = std::uint64_t{1} << 63;
-    if (shifted.lo > Half || (shifted.lo == Half && (significand & 1u) != 0)) {
-        if (++significand == 0) {
-            significand = Half;
-            ++exponent;
-        }
-    }
-    return Extended{false, static_cast<std::uint16_t>(exponent), significand};
+    const Wide shifted = shiftLeft(Wide{y.hi, y.lo}, static_cast<std::uint32_t>(zeros));
+    return roundExtended(false, ExtendedBias - zeros, shifted.hi, shifted.lo);
 }
 
 // The correctly rounded magnitude, when [y - bound, y + bound] decides it.
@@ -219,20 +162,6 @@ bool sineCosineFixed(const Extended& x, SineCosine& result) {
 
 bool sineCosineQuick(const Extended& radians, SineCosine& result) {
     return sineCosineFixed(radians, result);
-}
-
-SineCosine sineCosine(const Extended& radians) {
-    if (tooLargeToReduce(radians)) fatalError(errnum::TrigRange, Site::TrigRange);
-    if (isZero(radians)) return SineCosine{radians, Extended{false, ExtendedBias, std::uint64_t{1} << 63}};
-    SineCosine result;
-    if (sineCosineFixed(radians, result)) return result;
-    return sineCosineMpfr(radians);
-}
-
-SineCosine sineCosineReference(const Extended& radians) {
-    if (tooLargeToReduce(radians)) fatalError(errnum::TrigRange, Site::TrigRange);
-    if (isZero(radians)) return SineCosine{radians, Extended{false, ExtendedBias, std::uint64_t{1} << 63}};
-    return sineCosineMpfr(radians);
 }
 
 }  // namespace tamro

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "level/extended.h"
+#include "numeric/extended.h"
 
 namespace tamro {
 

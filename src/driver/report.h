@@ -1,9 +1,9 @@
-// The driver's texts: number and case conversion for the console report, the
-// map file's name and the five report lines. Bytes throughout; no locale.
+// The driver's texts: the refusal lines, the map file's name and the five
+// report lines, with the case conversion they need. Bytes throughout; no locale.
 #pragma once
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +13,8 @@ namespace tamro {
 inline constexpr std::string_view NoNameLine = "specify file (without extension) to process";
 inline constexpr std::string_view DotInNameLine = "specify file (WITHOUT EXTENSION) to process";
 
-// Decimal digits of a 16-bit unsigned value: no sign, no padding, "0" for zero.
-std::string unsignedText(std::uint16_t value);
+// Decimal digits of a count: no sign, no padding, "0" for zero.
+std::string unsignedText(std::size_t value);
 
 // a..z become A..Z; every other byte, 0x80..0xFF included, is kept.
 std::string upperText(std::string_view text);
@@ -23,8 +23,9 @@ std::string upperText(std::string_view text);
 // name + ".map"; ".map" is appended when the result holds no "." at all.
 std::string outputName(const std::vector<std::string>& args);
 
-// The five report lines, without line ends; each cut at 255 bytes.
-std::array<std::string, 5> reportLines(std::string_view baseName, std::int32_t brushCount,
-                                       std::int32_t entityCount, std::string_view outputName);
+// The five report lines, without line ends; each cut at 255 bytes. The
+// counts are shown whole, also beyond the classic capacities.
+std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount,
+                                       std::size_t entityCount, std::string_view outputName);
 
 }  // namespace tamro

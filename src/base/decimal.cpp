@@ -1,0 +1,35 @@
+#include "base/decimal.h"
+
+namespace tamro {
+
+std::size_t putDecimal(char* out, std::int64_t value) {
+    std::size_t n = 0;
+    // The magnitude in unsigned arithmetic, so the most negative value has one.
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+        out[n++] = '-';
+        magnitude = 0u - magnitude;
+    }
+    // Digits are made from the right, then moved into place.
+    char digits[DecimalRoom];
+    std::size_t first = DecimalRoom;
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    for (std::size_t i = first; i < DecimalRoom; ++i) out[n++] = digits[i];
+    return n;
+}
+
+void appendDecimal(std::string& out, std::int64_t value) {
+    char text[DecimalRoom];
+    out.append(text, putDecimal(text, value));
+}
+
+std::string decimalText(std::int64_t value) {
+    std::string text;
+    appendDecimal(text, value);
+    return text;
+}
+
+}  // namespace tamro

@@ -1,0 +1,22 @@
+// The one integer formatter of the program: shortest decimal text, "-" before
+// a negative value, no plus sign, no padding, "0" for zero. Bytes, no locale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tamro {
+
+// Room for the longest text, "-9223372036854775808".
+inline constexpr std::size_t DecimalRoom = 20;
+
+// Writes the text of `value` at `out` (which has DecimalRoom bytes) and
+// returns its length.
+std::size_t putDecimal(char* out, std::int64_t value);
+
+void appendDecimal(std::string& out, std::int64_t value);
+
+std::string decimalText(std::int64_t value);
+
+}  // namespace tamro
