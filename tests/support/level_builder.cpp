@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "level/real6.h"
+#include "numeric/real6.h"
 
 namespace tamro::test {
 
@@ -51,7 +51,7 @@ EntityRecord entity(std::vector<std::string_view> keyLines) {
 std::string brushFileBytes(const std::vector<BrushRecord>& brushes) {
     std::string bytes;
     for (const BrushRecord& brush : brushes) {
-        const BrushSlot slot = encodeBrush(brush);
+        const BrushBytes slot = encodeBrush(brush);
         bytes.append(reinterpret_cast<const char*>(slot.data()), slot.size());
     }
     return bytes;
@@ -60,7 +60,7 @@ std::string brushFileBytes(const std::vector<BrushRecord>& brushes) {
 std::string entityFileBytes(const std::vector<EntityRecord>& entities) {
     std::string bytes;
     for (const EntityRecord& record : entities) {
-        const EntitySlot slot = encodeEntity(record);
+        const EntityBytes slot = encodeEntity(record);
         bytes.append(reinterpret_cast<const char*>(slot.data()), slot.size());
     }
     return bytes;
