@@ -28,7 +28,7 @@
 #include "mapout/map_file.h"
 #include "mapout/map_writer.h"
 
-#include "corner_reference.h"
+#include "support/corner_reference.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "support/level_builder.h"
 #include "support/run_binary.h"
 
-#include "../../fuzz/corner_reference.h"
+#include "support/corner_reference.h"
 
 namespace tamro::test {
 namespace {

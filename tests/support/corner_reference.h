@@ -43,7 +43,7 @@ struct RawBrush {
 
 inline int i16At(const std::uint8_t* at) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8)); }
 
-inline RawBrush rawBrush(const BrushSlot& slot) {
+inline RawBrush rawBrush(const BrushBytes& slot) {
     RawBrush raw{};
     for (std::size_t axis = 0; axis < 3; ++axis) {
         raw.centre[axis] = i16At(&slot[2 * axis]);
