@@ -20,31 +20,7 @@ namespace tamro {
 
 namespace {
 
-#ifdef _WIN32
-// Either slash separates. A root is "\", "C:" (the drive's current
-// directory) or "C:\"; it is never cut off a parent.
-std::string::size_type rootLength(const std::string& path) {
-    std::string::size_type length = 0;
-    if (path.size() >= 2 && path[1] == ':') length = 2;
-    if (path.size() > length && (path[length] == '/' || path[length] == '\\')) ++length;
-    return length;
-}
-
-// The directory that would hold `path`, or "" for a name in the current one.
-std::string parentDirectory(const std::string& path) {
-    const std::string::size_type root = rootLength(path);
-    const std::string::size_type slash = path.find_last_of("/\\");
-    if (slash == std::string::npos || slash < root) return path.substr(0, root);
-    return path.substr(0, slash > root ? slash : root);
-}
-
-// GetFileAttributes, unlike the runtime's stat, takes "C:", "C:\" and a
-// trailing slash alike.
-bool isDirectory(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-#else
+#ifndef _WIN32
 std::string parentDirectory(const std::string& path) {
     const std::string::size_type slash = path.find_last_of('/');
     if (slash == std::string::npos) return std::string();
@@ -88,11 +64,34 @@ int osErrorNumber(int errnoValue) {
     }
 }
 
-int openErrorNumber(int errnoValue, const std::string& path) {
+int windowsErrorNumber(unsigned long code) {
+    switch (code) {
+    case 39:   // the disk is full (a handle's write)
+    case 112:  // not enough space on the disk
+    case 109:  // the pipe has been ended
+    case 232: return errnum::ShortWrite;  // the pipe is being closed
+    default: break;
+    }
+    if (code >= 19 && code <= 31) return errnum::WriteProtected + static_cast<int>(code - 19);
+    if (code >= 1 && code < 100) return static_cast<int>(code);
+    return errnum::GeneralFailure;
+}
+
+#ifdef _WIN32
+int lastFailureNumber() { return windowsErrorNumber(::GetLastError()); }
+
+// The Windows API tells a missing directory (3) from a missing file (2) itself.
+int openFailureNumber(const std::string&) { return lastFailureNumber(); }
+#else
+int lastFailureNumber() { return osErrorNumber(errno); }
+
+int openFailureNumber(const std::string& path) {
+    const int errnoValue = errno;
     if (errnoValue != ENOENT) return osErrorNumber(errnoValue);
     const std::string parent = parentDirectory(path);
     if (parent.empty()) return errnum::FileNotFound;
     return isDirectory(parent) ? errnum::FileNotFound : errnum::PathNotFound;
 }
+#endif
 
 }  // namespace tamro

@@ -7,9 +7,9 @@
 
 namespace tamro {
 
-// Call once at start-up, before any file is opened: when stdout is closed,
-// its descriptor is taken by /dev/null so that no level or map file can land
-// on it, and every later console write fails with the closed-console number.
+// Call once at start-up, before any file is opened. When the process has no
+// standard output, every later console write fails with the invalid-handle
+// number (platform_io.h).
 void guardConsole();
 
 void writeConsoleLine(std::string_view line);

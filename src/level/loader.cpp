@@ -1,7 +1,5 @@
 #include "level/loader.h"
 
-#include <cerrno>
-
 #include "base/fatal.h"
 #include "base/os_error.h"
 #include "base/platform_io.h"
@@ -22,9 +20,9 @@ constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::
 // Closes an input file that a fatal error leaves behind, so that a caller
 // which catches the error and goes on (the tests do) keeps its descriptors.
 struct InputFile {
-    int fd;
+    platform::FileHandle file;
     ~InputFile() {
-        if (fd >= 0) platform::closeFile(fd);
+        if (file != platform::NoFile) platform::closeFile(file);
     }
 };
 
@@ -36,27 +34,27 @@ void loadRecords(const std::string& name, std::vector<Record>& table,
                  Record (*decode)(const std::array<std::uint8_t, Size>&), const FileSites& sites) {
     // Read and write access, as the level format has always asked for; never
     // created. The open cannot stall on a FIFO; such an input is refused just below.
-    const int fd = platform::openInput(name.c_str());
-    if (fd < 0) fatalError(openErrorNumber(errno, name), sites.open);
-    InputFile guard{fd};
+    const platform::FileHandle file = platform::openInput(name.c_str());
+    if (file == platform::NoFile) fatalError(openFailureNumber(name), sites.open);
+    InputFile guard{file};
 
     platform::FileKind kind;
-    if (platform::fileKind(fd, kind) != 0) fatalError(osErrorNumber(errno), sites.size);
+    if (platform::fileKind(file, kind) != 0) fatalError(lastFailureNumber(), sites.size);
     // A FIFO or a device has no size and may never end: refuse it as access denied.
     if (!kind.regular) fatalError(errnum::AccessDenied, sites.notRegular);
 
     std::array<std::uint8_t, Size> bytes;
     std::uint64_t position = 0;
     do {
-        const platform::IoResult got = platform::readBytes(fd, bytes.data(), bytes.size());
-        if (got < 0) fatalError(osErrorNumber(errno), sites.read);
+        const platform::IoResult got = platform::readBytes(file, bytes.data(), bytes.size());
+        if (got < 0) fatalError(lastFailureNumber(), sites.read);
         if (static_cast<std::size_t>(got) < bytes.size()) fatalError(errnum::ShortRead, sites.shortRead);
         table.push_back(decode(bytes));
         position += bytes.size();
     } while (position < kind.size);
 
-    guard.fd = -1;  // closed here, once, and the close checked
-    if (platform::closeFile(fd) != 0) fatalError(osErrorNumber(errno), sites.close);
+    guard.file = platform::NoFile;  // closed here, once, and the close checked
+    if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), sites.close);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "mapout/map_file.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -10,10 +9,10 @@
 namespace tamro {
 
 MapFile::MapFile(const std::string& name) {
-    fd_ = platform::createOutput(name.c_str());
-    if (fd_ < 0) fatalError(openErrorNumber(errno, name), Site::MapCreate);
+    file_ = platform::createOutput(name.c_str());
+    if (file_ == platform::NoFile) fatalError(openFailureNumber(name), Site::MapCreate);
     platform::FileKind kind;
-    device_ = platform::fileKind(fd_, kind) == 0 && kind.characterDevice;
+    device_ = platform::fileKind(file_, kind) == 0 && kind.characterDevice;
 }
 
 void MapFile::writeLine(std::string_view line) {
@@ -38,11 +37,8 @@ void MapFile::append(std::string_view bytes) {
 }
 
 int MapFile::handOver() {
-    platform::IoResult written;
-    do {
-        written = platform::writeBytes(fd_, buffer_.data(), used_);
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) return osErrorNumber(errno);
+    const platform::IoResult written = platform::writeBytes(file_, buffer_.data(), used_);
+    if (written < 0) return lastFailureNumber();
     const bool whole = static_cast<std::size_t>(written) == used_;
     used_ = 0;  // what did not fit is lost with the run
     return whole ? 0 : errnum::ShortWrite;
@@ -52,8 +48,8 @@ void MapFile::close() {
     // The close is carried out even when the last hand-over failed; a failed
     // close is the number reported, else the failed hand-over.
     const int handOverNumber = used_ > 0 ? handOver() : 0;
-    if (platform::closeFile(fd_) != 0) fatalError(osErrorNumber(errno), Site::MapClose);
-    fd_ = -1;
+    if (platform::closeFile(file_) != 0) fatalError(lastFailureNumber(), Site::MapClose);
+    file_ = platform::NoFile;
     if (handOverNumber != 0) fatalError(handOverNumber, Site::MapWrite);
 }
 

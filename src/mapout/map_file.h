@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/platform_io.h"
+
 namespace tamro {
 
 inline constexpr std::size_t MapBufferSize = 128;
@@ -32,7 +34,7 @@ private:
     // Returns 0, or the error number of a failed hand-over.
     int handOver();
 
-    int fd_ = -1;
+    platform::FileHandle file_ = platform::NoFile;
     bool device_ = false;
     std::size_t used_ = 0;
     std::array<char, MapBufferSize> buffer_{};
