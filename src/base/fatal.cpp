@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/decimal.h"
+
 namespace tamro {
 
 namespace {
@@ -61,12 +63,11 @@ std::string_view siteLocation(Site site) {
 }
 
 std::string fatalErrorLine(const FatalError& error) {
-    // Exactly three digits: every number is between 1 and 255.
-    const auto digit = [&error](int place) { return static_cast<char>('0' + error.number / place % 10); };
+    // Exactly three digits with leading zeros: every number is between 1 and 255.
+    const std::string digits = decimalText(error.number);
     std::string line = "Runtime error ";
-    line += digit(100);
-    line += digit(10);
-    line += digit(1);
+    line.append(digits.size() < 3 ? 3 - digits.size() : 0, '0');
+    line += digits;
     line += " at ";
     line += siteLocation(error.site);
     line += '.';
