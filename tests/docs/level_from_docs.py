@@ -435,6 +435,12 @@ def main():
         if m:
             check(Fraction(int(m.group(1), 16), 2 ** 69) == RADIANS_PER_DEGREE,
                   f"{name}: {m.group(1)} × 2^-69 is the 64-bit value nearest to 3.14159/180")
+        for pattern, brush in ((r"angleZ 3600, corner 2 is \((-?\d+), (-?\d+), (-?\d+)\)", brushes[7]),
+                               (r"cube with half-extents 10 as \((-?\d+), (-?\d+), (-?\d+)\)", brushes[6])):
+            m = find(pattern, f"corner 2 of the {brush['texture']} brush")
+            if m:
+                shown = tuple(int(v) for v in m.group(1, 2, 3))
+                check(corners_by_arithmetic(brush)[1] == shown, f"{name}: corner 2 of {brush['texture']} is {shown}")
         # Rows of the radian table: degrees, r as six bytes, [r,] sine, cosine.
         rows = 0
         for line in text.splitlines():
