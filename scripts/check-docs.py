@@ -17,7 +17,8 @@ real runs: the quick-start output and map head, the transcripts (`$ command`
 followed by its output), the naming table, the status table (against
 src/driver/os_error.cpp and the numbers in src/), the location table (against
 src/driver/fatal.cpp). Some statuses are provoked for real. The manual page
-must render without warnings and show the same statuses and examples. The
+must render without warnings and show the same statuses and examples; so
+must tamro.5 render, whose contents tests/docs/level_from_docs.py checks. The
 Debian package that the README's cpack command makes is inspected, unpacked
 and run.
 """
@@ -571,6 +572,25 @@ def man_page(runner):
     return statuses, transcripts, [(cmd, roff_text(text)) for cmd, text in naming], result.stdout.decode()
 
 
+def level_page(runner):
+    """tamro.5 renders cleanly; what it shows is checked by tests/docs/level_from_docs.py."""
+    page = REPO / "tamro.5"
+    result = subprocess.run(["groff", "-man", "-ww", "-z", str(page)], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    check(result.returncode == 0 and result.stderr == b"", "tamro.5: groff -man -ww -z has no warnings",
+          result.stderr.decode())
+    result = subprocess.run(["man", "--warnings", "-l", str(page)], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=runner.env)
+    check(result.returncode == 0 and result.stderr == b"" and b"Brush record, 50 bytes" in result.stdout,
+          "tamro.5: man --warnings -l renders cleanly", result.stderr.decode())
+    th = re.search(r'^\.TH TAMRO 5 "[^"]*" "tamro ([0-9.]+)" "tamro level files"$', page.read_text(), re.M)
+    check(th is not None and th.group(1) == project_version(),
+          f"tamro.5: .TH names version {project_version()} of CMakeLists.txt",
+          th.group(0) if th else "no .TH line")
+    check(re.search(r"^\.BR tamro \(5\)$", (REPO / "tamro.1").read_text(), re.M) is not None,
+          "tamro.1 refers to tamro(5)")
+
+
 # --- the Debian package ------------------------------------------------------------
 
 def project_version():
@@ -595,7 +615,8 @@ def check_deb(runner, example, reference_map):
     for name in ("Maintainer", "Description", "Section", "Architecture"):
         check(field(name) != "", f"Debian package: {name} is set")
     contents = subprocess.run(["dpkg-deb", "-c", deb], stdout=subprocess.PIPE).stdout.decode()
-    for path in ("./usr/bin/tamro", "./usr/share/man/man1/tamro.1.gz", "./usr/share/doc/tamro/README.md"):
+    for path in ("./usr/bin/tamro", "./usr/share/man/man1/tamro.1.gz", "./usr/share/man/man5/tamro.5.gz",
+                 "./usr/share/doc/tamro/README.md"):
         check(path in contents, f"Debian package: holds {path}", contents)
     root = runner.work / "deb-root"
     if root.exists():
@@ -603,6 +624,8 @@ def check_deb(runner, example, reference_map):
     subprocess.run(["dpkg-deb", "-x", deb, str(root)], check=True)
     man = subprocess.run(["zcat", str(root / "usr/share/man/man1/tamro.1.gz")], stdout=subprocess.PIPE).stdout
     check(man == (REPO / "tamro.1").read_bytes(), "Debian package: the manual page is tamro.1")
+    man = subprocess.run(["zcat", str(root / "usr/share/man/man5/tamro.5.gz")], stdout=subprocess.PIPE).stdout
+    check(man == (REPO / "tamro.5").read_bytes(), "Debian package: the level-file page is tamro.5")
     binary = root / "usr/bin/tamro"
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]",
                         subprocess.run(["readelf", "-d", str(binary)], stdout=subprocess.PIPE).stdout.decode())
@@ -659,6 +682,7 @@ def main():
     text = (REPO / "README.md").read_text()
     items = parse_markdown(text)
     man_statuses, man_transcripts, man_naming, _ = man_page(runner)
+    level_page(runner)
 
     # 1. Every command and transcript, in README order.
     marked = {}
