@@ -10,13 +10,19 @@ std::size_t putDecimal(char* out, std::int64_t value) {
         out[n++] = '-';
         magnitude = 0u - magnitude;
     }
-    // Digits are made from the right, then moved into place.
+    // Digits are made from the right, then moved into place; 32-bit steps
+    // while the magnitude fits, which is every value a map holds.
     char digits[DecimalRoom];
     std::size_t first = DecimalRoom;
-    do {
+    while (magnitude > 0xFFFFFFFFu) {
         digits[--first] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
-    } while (magnitude != 0);
+    }
+    std::uint32_t small = static_cast<std::uint32_t>(magnitude);
+    do {
+        digits[--first] = static_cast<char>('0' + small % 10);
+        small /= 10;
+    } while (small != 0);
     for (std::size_t i = first; i < DecimalRoom; ++i) out[n++] = digits[i];
     return n;
 }

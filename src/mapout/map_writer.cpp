@@ -11,18 +11,19 @@ namespace {
 
 constexpr std::string_view FaceTail = " 0 0 0 1.0 1.0";
 
-void appendCorner(std::string& line, const Point& p) {
-    // "( " + 3 numbers of at most 6 characters and their spaces + " )"
-    char text[2 + 3 * (DecimalRoom + 1) + 1];
+// "( X Y Z )": at most 24 characters, "( -32768 -32768 -32768 )".
+constexpr std::size_t CornerRoom = 24;
+
+std::size_t putCorner(char* out, const Point& p) {
     std::size_t n = 0;
-    text[n++] = '(';
+    out[n++] = '(';
     for (const std::int16_t value : {p.x, p.y, p.z}) {
-        text[n++] = ' ';
-        n += putDecimal(text + n, value);
+        out[n++] = ' ';
+        n += putDecimal(out + n, value);
     }
-    text[n++] = ' ';
-    text[n++] = ')';
-    line.append(text, n);
+    out[n++] = ' ';
+    out[n++] = ')';
+    return n;
 }
 
 // The brush block. Its "   {" line goes out before the corners are
@@ -31,12 +32,16 @@ void writeBrush(MapFile& file, const BrushRecord& brush, std::string& line) {
     file.writeLine("   {");
     const std::array<Point, 8> corners = boxCorners(brush);
     // Each corner's text is made once: the six faces name 18 points among 8.
-    std::array<std::string, 8> texts;
-    for (std::size_t k = 0; k < corners.size(); ++k) appendCorner(texts[k], corners[k]);
+    // putDecimal may use DecimalRoom bytes where a number starts, so each room
+    // holds the 24 characters and that much more.
+    std::array<std::array<char, CornerRoom + DecimalRoom>, 8> texts;
+    std::array<std::size_t, 8> lengths;
+    for (std::size_t k = 0; k < corners.size(); ++k) lengths[k] = putCorner(texts[k].data(), corners[k]);
     for (const auto& face : FaceTable) {
         line.assign("      ");
         for (const std::int32_t cornerNumber : face) {
-            line += texts[static_cast<std::size_t>(cornerNumber - 1)];
+            const auto k = static_cast<std::size_t>(cornerNumber - 1);
+            line.append(texts[k].data(), lengths[k]);
             line += ' ';
         }
         line += brush.texture.text();
@@ -76,9 +81,8 @@ void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::
 std::string signedText(std::int16_t value) { return decimalText(value); }
 
 std::string cornerText(const Point& corner) {
-    std::string text;
-    appendCorner(text, corner);
-    return text;
+    char text[CornerRoom + DecimalRoom];
+    return std::string(text, putCorner(text, corner));
 }
 
 void writeMap(const LevelData& level, const std::string& outputName) {
