@@ -2,7 +2,7 @@
 // extendedMul, extendedAdd, extendedSub and roundToInt16Wrapped against two
 // independent oracles (the host x87 through long double, and MPFR at 64-bit
 // precision with the x87 exponent range and subnormals), then exact cases.
-#include "geometry/extended_arith.h"
+#include "numeric/extended.h"
 
 #include <stdint.h>  // before mpfr.h, so that it declares mpfr_set_uj and mpfr_get_uj
 

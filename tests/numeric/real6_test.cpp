@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "driver/fatal.h"
-#include "level/real6.h"
+#include "base/fatal.h"
+#include "numeric/real6.h"
 
 namespace tamro {
 namespace {
