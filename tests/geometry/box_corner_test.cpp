@@ -16,6 +16,7 @@
 #include "geometry/box_corner.h"
 #include "support/corner_reference.h"
 #include "support/level_builder.h"
+#include "numeric/hex_text.h"
 
 namespace tamro {
 namespace {
@@ -23,16 +24,7 @@ namespace {
 using test::real6;
 using test::real6Bytes;
 
-std::string hex(const Real6& r) {
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : r.bytes) {
-        std::snprintf(byte, sizeof byte, "%02X ", b);
-        text += byte;
-    }
-    text.pop_back();
-    return text;
-}
+using test::hex;
 
 // For comparing with decimal digits only; every extended value here is normal.
 double toDouble(const Extended& x) {

@@ -17,18 +17,14 @@
 #include "geometry/quick_rotation.h"
 #include "numeric/extended.h"
 #include "support/level_builder.h"
+#include "numeric/hex_text.h"
 
 namespace tamro {
 namespace {
 
 constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
 
-std::string hex(const Extended& x) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%c%04" PRIX16 ":%016" PRIX64, x.negative ? '-' : '+', x.exponent,
-                  x.significand);
-    return text;
-}
+using test::hex;
 
 // What rotatePair does when the quick rotation declines, written out here.
 void plainRotate(std::int16_t& a, std::int16_t& b, const SineCosine& sc) {

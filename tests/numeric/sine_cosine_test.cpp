@@ -18,18 +18,14 @@
 #include "numeric/sine_cosine.h"
 #include "numeric/sine_cosine_quick.h"
 #include "numeric/sine_cosine_tables.h"
+#include "numeric/hex_text.h"
 
 namespace tamro {
 namespace {
 
 constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
 
-std::string hex(const Extended& x) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%c%04" PRIX16 ":%016" PRIX64, x.negative ? '-' : '+', x.exponent,
-                  x.significand);
-    return text;
-}
+using test::hex;
 
 // An MPFR number of ample precision for checking constants.
 class Exact {
