@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "level/real6.h"
+#include "numeric/real6.h"
 
 namespace tamro::bench {
 
@@ -132,8 +132,8 @@ LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind,
     Random random(seed);
     AngleSource angles(kind, random);
     LevelData level;
-    level.brushCount = brushes;
-    level.entityCount = entities;
+    level.brushTable.reserve(static_cast<std::size_t>(brushes));
+    level.entityTable.reserve(static_cast<std::size_t>(entities));
     for (std::int32_t e = 0; e < entities; ++e) {
         EntityRecord entity;
         if (e == 0) {
@@ -147,7 +147,7 @@ LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind,
             entity.originY = int16(random.between(-4096, 4096));
             entity.originZ = int16(random.between(-512, 512));
         }
-        level.entityTable.push_back(encodeEntity(entity));
+        level.entityTable.push_back(entity);
     }
     for (std::int32_t b = 0; b < brushes; ++b) {
         BrushRecord brush;
@@ -180,22 +180,23 @@ LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind,
         brush.ownerEntity = static_cast<std::uint16_t>(
             entities <= 1 || b % 3 != 0 ? 0 : 1 + (b / 3) % (entities - 1));
         brush.texture = text<TextureRoom>("wall" + std::to_string(b % 97));
-        level.brushTable.push_back(encodeBrush(brush));
+        level.brushTable.push_back(brush);
     }
     return level;
 }
 
 void writeLevelFiles(const LevelData& level, const std::filesystem::path& base) {
-    const auto write = [](const std::filesystem::path& path, const auto& table) {
+    const auto write = [](const std::filesystem::path& path, const auto& table, auto encode) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (const auto& slot : table) {
-            out.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
+        for (const auto& record : table) {
+            const auto bytes = encode(record);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
         out.close();
         if (!out) throw std::runtime_error("cannot write " + path.string());
     };
-    write(std::filesystem::path(base.string() + ".k_b"), level.brushTable);
-    write(std::filesystem::path(base.string() + ".k_e"), level.entityTable);
+    write(std::filesystem::path(base.string() + ".k_b"), level.brushTable, encodeBrush);
+    write(std::filesystem::path(base.string() + ".k_e"), level.entityTable, encodeEntity);
 }
 
 }  // namespace tamro::bench

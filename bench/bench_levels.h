@@ -26,7 +26,7 @@ bool parseAngleKind(std::string_view name, AngleKind& kind);
 LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind,
                     std::uint64_t seed = 1);
 
-// Writes base.k_b and base.k_e with the records of `level`.
+// Writes base.k_b and base.k_e with the records of `level` in their stored form.
 void writeLevelFiles(const LevelData& level, const std::filesystem::path& base);
 
 }  // namespace tamro::bench

@@ -1,5 +1,6 @@
-// Timings of the converter's costly steps: corners, sine and cosine with and
-// without the cache, the map writer, and a large level end to end.
+// Timings of the converter's costly steps: corners, one rotation, sine and
+// cosine (the quick attempt and MPFR apart), the map writer, and a large
+// level end to end.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,10 +10,10 @@
 
 #include "bench/bench_levels.h"
 #include "geometry/box_corner.h"
-#include "geometry/trig.h"
-#include "geometry/trig_cache.h"
 #include "level/loader.h"
 #include "mapout/map_writer.h"
+#include "numeric/sine_cosine.h"
+#include "numeric/sine_cosine_quick.h"
 
 namespace {
 
@@ -38,26 +39,17 @@ const tamro::LevelData& fullLevel(AngleKind kind) {
     static const tamro::LevelData distinct =
         tamro::bench::makeLevel(FullBrushes, FullEntities, AngleKind::Distinct);
     static const tamro::LevelData mixed = tamro::bench::makeLevel(FullBrushes, FullEntities, AngleKind::Mixed);
-    static const tamro::LevelData repeated =
-        tamro::bench::makeLevel(FullBrushes, FullEntities, AngleKind::Repeated);
     switch (kind) {
         case AngleKind::Zero: return zero;
         case AngleKind::Distinct: return distinct;
-        case AngleKind::Repeated: return repeated;
         default: return mixed;
     }
-}
-
-std::vector<tamro::BrushRecord> decodedBrushes(const tamro::LevelData& level) {
-    std::vector<tamro::BrushRecord> brushes;
-    for (const tamro::BrushSlot& slot : level.brushTable) brushes.push_back(tamro::decodeBrush(slot));
-    return brushes;
 }
 
 // The radian values of every angle of the level, repeats and zeros included.
 std::vector<tamro::Real6> radianValues(const tamro::LevelData& level) {
     std::vector<tamro::Real6> values;
-    for (const tamro::BrushRecord& brush : decodedBrushes(level)) {
+    for (const tamro::BrushRecord& brush : level.brushTable) {
         for (const tamro::Real6* angle : {&brush.angleX, &brush.angleY, &brush.angleZ}) {
             values.push_back(tamro::degToRad(*angle));
         }
@@ -88,28 +80,23 @@ const ScratchDirectory& scratch() {
     return directory;
 }
 
-// All eight corners of every brush, with a cache that starts empty each
-// pass (as in a run) or one kept warm (the arithmetic alone).
-void brushCornersLevel(benchmark::State& state, AngleKind kind, bool warmCache) {
-    const std::vector<tamro::BrushRecord> brushes = decodedBrushes(fullLevel(kind));
-    tamro::TrigCache warm;
+// All eight corners of every brush, as writeMap computes them.
+void boxCornersLevel(benchmark::State& state, AngleKind kind) {
+    const tamro::LevelData& level = fullLevel(kind);
     for (auto _ : state) {
-        tamro::TrigCache cold;
-        tamro::TrigCache& cache = warmCache ? warm : cold;
-        for (const tamro::BrushRecord& brush : brushes) {
-            benchmark::DoNotOptimize(tamro::brushCorners(brush, cache));
-        }
+        for (const tamro::BrushRecord& brush : level.brushTable) benchmark::DoNotOptimize(tamro::boxCorners(brush));
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(brushes.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(level.brushCount()));
     state.SetLabel(kindName(kind));
 }
 
-// Every coordinate of every corner, one boxCorner call each (54 per written
-// face set, here 24 per brush: each corner once per axis).
+// Every coordinate of every corner, one boxCorner call each (24 per brush:
+// each corner once per axis).
 void boxCornerLevel(benchmark::State& state, AngleKind kind) {
     const tamro::LevelData& level = fullLevel(kind);
+    const auto brushes = static_cast<std::int32_t>(level.brushCount());
     for (auto _ : state) {
-        for (std::int32_t b = 0; b < level.brushCount; ++b) {
+        for (std::int32_t b = 0; b < brushes; ++b) {
             for (std::int32_t corner = 1; corner <= 8; ++corner) {
                 for (std::int32_t axis = 1; axis <= 3; ++axis) {
                     benchmark::DoNotOptimize(tamro::boxCorner(level, b, corner, axis));
@@ -117,32 +104,70 @@ void boxCornerLevel(benchmark::State& state, AngleKind kind) {
             }
         }
     }
-    state.SetItemsProcessed(state.iterations() * level.brushCount * 24);
+    state.SetItemsProcessed(state.iterations() * brushes * 24);
     state.SetLabel(kindName(kind));
 }
 
-// The sine and cosine of every angle of the level, computed afresh each time.
-void sineCosineUncached(benchmark::State& state, AngleKind kind) {
+std::vector<tamro::Extended> levelRadians(AngleKind kind) {
     std::vector<tamro::Extended> radians;
     for (const tamro::Real6& r : radianValues(fullLevel(kind))) radians.push_back(tamro::real6ToExtended(r));
+    return radians;
+}
+
+enum class Path { Both, Quick, Mpfr };
+
+const char* pathName(Path path) {
+    switch (path) {
+        case Path::Both: return "sineCosine";
+        case Path::Quick: return "sineCosineQuick";
+        case Path::Mpfr: return "sineCosineMpfr";
+    }
+    return "?";
+}
+
+// The sine and cosine of every angle of the level: as the converter gets
+// them, the quick attempt alone (with how many it decides), MPFR alone.
+void sineCosineLevel(benchmark::State& state, AngleKind kind, Path path) {
+    const std::vector<tamro::Extended> radians = levelRadians(kind);
+    std::int64_t decided = 0;
     for (auto _ : state) {
-        for (const tamro::Extended& x : radians) benchmark::DoNotOptimize(tamro::sineCosine(x));
+        decided = 0;
+        for (const tamro::Extended& x : radians) {
+            if (path == Path::Both) {
+                benchmark::DoNotOptimize(tamro::sineCosine(x));
+            } else if (path == Path::Mpfr) {
+                benchmark::DoNotOptimize(tamro::sineCosineMpfr(x));
+            } else {
+                tamro::SineCosine result;
+                decided += tamro::sineCosineQuick(x, result) ? 1 : 0;
+                benchmark::DoNotOptimize(result);
+            }
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(radians.size()));
+    if (path == Path::Quick) state.counters["decided"] = static_cast<double>(decided);
     state.SetLabel(kindName(kind));
 }
 
-// The same through a cache that starts empty each pass, as in one run.
-void sineCosineCached(benchmark::State& state, AngleKind kind) {
-    const std::vector<tamro::Real6> radians = radianValues(fullLevel(kind));
-    std::uint64_t computed = 0;
-    for (auto _ : state) {
-        tamro::TrigCache cache;
-        for (const tamro::Real6& r : radians) benchmark::DoNotOptimize(cache.lookup(r));
-        computed = cache.computed();
+// One rotation of every corner's pair of a level by each of its turns: the
+// arithmetic that remains once the sines and cosines are known.
+void rotatePairLevel(benchmark::State& state, AngleKind kind) {
+    const tamro::LevelData& level = fullLevel(kind);
+    std::vector<tamro::Turn> turns;
+    std::vector<std::pair<std::int16_t, std::int16_t>> pairs;
+    for (const tamro::BrushRecord& brush : level.brushTable) {
+        turns.push_back(tamro::turnOf(brush.angleZ));
+        pairs.emplace_back(brush.halfExtentX, brush.halfExtentY);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(radians.size()));
-    state.counters["computed"] = static_cast<double>(computed);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            std::int16_t a = pairs[i].first, b = pairs[i].second;
+            tamro::rotatePair(a, b, turns[i]);
+            benchmark::DoNotOptimize(a);
+            benchmark::DoNotOptimize(b);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(turns.size()));
     state.SetLabel(kindName(kind));
 }
 
@@ -168,20 +193,17 @@ void largeLevelEndToEnd(benchmark::State& state, AngleKind kind) {
 }
 
 void registerAll() {
-    // The arithmetic of the rotations alone: three angles, cached after the first brush.
-    benchmark::RegisterBenchmark("brushCorners/warmCache/repeated", brushCornersLevel, AngleKind::Repeated, true)
-        ->Unit(benchmark::kMicrosecond);
     for (AngleKind kind : {AngleKind::Zero, AngleKind::Mixed, AngleKind::Distinct}) {
         const std::string k = kindName(kind);
-        benchmark::RegisterBenchmark(("brushCorners/coldCache/" + k).c_str(), brushCornersLevel, kind, false)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("brushCorners/warmCache/" + k).c_str(), brushCornersLevel, kind, true)
+        benchmark::RegisterBenchmark(("boxCorners/" + k).c_str(), boxCornersLevel, kind)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("boxCorner/" + k).c_str(), boxCornerLevel, kind)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("sineCosine/uncached/" + k).c_str(), sineCosineUncached, kind)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("sineCosine/cached/" + k).c_str(), sineCosineCached, kind)
+        for (Path path : {Path::Both, Path::Quick, Path::Mpfr}) {
+            benchmark::RegisterBenchmark((std::string(pathName(path)) + "/" + k).c_str(), sineCosineLevel, kind, path)
+                ->Unit(benchmark::kMicrosecond);
+        }
+        benchmark::RegisterBenchmark(("rotatePair/" + k).c_str(), rotatePairLevel, kind)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("writeMap/full/" + k).c_str(), writeMapFull, kind)
             ->Unit(benchmark::kMicrosecond);

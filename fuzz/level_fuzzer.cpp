@@ -2,8 +2,9 @@
 // first) give the length of the brush file, the bytes after them are the
 // brush file and then the entity file. Both are written into a private
 // directory, loaded with loadLevel and converted with writeMap, and the
-// outcome is checked against what the record sizes and fields allow. Any
-// broken rule ends the process with abort(), which libFuzzer reports.
+// outcome is checked against what the record sizes and fields allow, the
+// fields read from the input bytes here rather than from the loaded records.
+// Any broken rule ends the process with abort(), which libFuzzer reports.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,9 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 #include "geometry/box_corner.h"
-#include "geometry/trig_cache.h"
 #include "level/loader.h"
 #include "level/records.h"
 #include "mapout/map_file.h"
@@ -51,6 +51,23 @@ constexpr std::array<std::array<int, 3>, 6> Faces{{
 
 std::string workDir;
 std::string baseName, brushName, entityName, mapName;
+
+// The records of the current input as its bytes hold them, cut into records
+// here (whole records only), apart from the loader.
+struct StoredLevel {
+    std::vector<BrushBytes> brushes;
+    std::vector<EntityBytes> entities;
+};
+StoredLevel stored;
+
+template <class Bytes>
+std::vector<Bytes> recordsOf(const std::uint8_t* data, std::size_t size) {
+    std::vector<Bytes> records(size / std::tuple_size_v<Bytes>);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::copy_n(data + i * records[i].size(), records[i].size(), records[i].begin());
+    }
+    return records;
+}
 
 [[noreturn]] void violation(const char* format, ...) {
     std::va_list args;
@@ -104,9 +121,9 @@ int lowestFreeDescriptor() {
 
 // Key line k (0..5) of an entity from its stored bytes: a length above the
 // room of 50 takes the whole room.
-std::string_view rawKeyLine(const EntitySlot& slot, std::size_t k) {
+std::string_view rawKeyLine(const EntityBytes& bytes, std::size_t k) {
     const std::size_t at = 7 + 51 * k;
-    return {reinterpret_cast<const char*>(&slot[at + 1]), std::min<std::size_t>(slot[at], 50)};
+    return {reinterpret_cast<const char*>(&bytes[at + 1]), std::min<std::size_t>(bytes[at], 50)};
 }
 
 // The corners of an unturned brush: centre plus or minus the half-extents,
@@ -246,10 +263,10 @@ private:
 };
 
 // The brushes of entity e, in brush-file order.
-std::vector<std::size_t> ownedBy(const LevelData& level, std::size_t e) {
+std::vector<std::size_t> ownedBy(std::size_t e) {
     std::vector<std::size_t> owned;
-    for (std::size_t b = 0; b < static_cast<std::size_t>(level.brushCount); ++b) {
-        if (rawBrush(level.brushTable[b]).owner == e) owned.push_back(b);
+    for (std::size_t b = 0; b < stored.brushes.size(); ++b) {
+        if (rawBrush(stored.brushes[b]).owner == e) owned.push_back(b);
     }
     return owned;
 }
@@ -262,7 +279,7 @@ struct WalkResult {
 // same text for a corner wherever it appears, and the corners the geometry
 // gives for this brush on its own.
 void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult& result) {
-    const RawBrush brush = rawBrush(level.brushTable[b]);
+    const RawBrush brush = rawBrush(stored.brushes[b]);
     walk.expect("   {\r\n", "brush \"   {\"");
     const bool firstBrush = ++result.brushBlocksStarted == 1;
     std::array<std::optional<Point>, 8> seen{};
@@ -283,8 +300,7 @@ void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult&
     }
     walk.expect("   }\r\n", "brush \"   }\"");
 
-    TrigCache fresh;
-    const std::array<Point, 8> alone = brushCorners(decodeBrush(level.brushTable[b]), fresh);
+    const std::array<Point, 8> alone = boxCorners(level.brushTable[b]);
     for (std::size_t k = 0; k < 8; ++k) {
         if (!(*seen[k] == alone[k])) violation("brush %zu corner %zu differs from its own geometry", b, k + 1);
     }
@@ -305,10 +321,12 @@ void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult&
         }
     }
     if (firstBrush) {
-        // The one-corner interface must agree with the writer's text.
+        // The one-corner interface, an axis at a time, must agree with the writer's text.
         for (std::size_t k = 0; k < 8; ++k) {
-            const std::string text = cornerText(level, static_cast<std::int32_t>(b),
-                                                static_cast<std::int32_t>(k + 1));
+            const auto coordinate = [&](std::int32_t axis) {
+                return boxCorner(level, static_cast<std::int32_t>(b), static_cast<std::int32_t>(k + 1), axis);
+            };
+            const std::string text = cornerText(Point{coordinate(1), coordinate(2), coordinate(3)});
             if (text != seenText[k]) violation("cornerText of brush %zu corner %zu differs", b, k + 1);
         }
     }
@@ -319,8 +337,8 @@ WalkResult walkMap(std::string_view text, const LevelData& level, bool partial) 
     MapWalk walk(text, partial);
     WalkResult result;
     try {
-        for (std::size_t e = 0; e < static_cast<std::size_t>(level.entityCount); ++e) {
-            const EntitySlot& entity = level.entityTable[e];
+        for (std::size_t e = 0; e < stored.entities.size(); ++e) {
+            const EntityBytes& entity = stored.entities[e];
             walk.expect("{\r\n", "entity \"{\"");
             for (std::size_t k = 0; k < 6; ++k) {
                 const std::string_view key = rawKeyLine(entity, k);
@@ -338,7 +356,7 @@ WalkResult walkMap(std::string_view text, const LevelData& level, bool partial) 
                 if (walk.number() != i16At(&entity[5])) violation("origin Z of entity %zu", e);
                 walk.expect("\"\r\n", "origin line end");
             }
-            for (const std::size_t b : ownedBy(level, e)) walkBrush(walk, level, b, result);
+            for (const std::size_t b : ownedBy(e)) walkBrush(walk, level, b, result);
             walk.expect("}\r\n", "entity \"}\"");
         }
     } catch (const RanOut&) {
@@ -349,10 +367,10 @@ WalkResult walkMap(std::string_view text, const LevelData& level, bool partial) 
 }
 
 // The brushes that reach the map, in writing order.
-std::vector<std::size_t> writtenBrushes(const LevelData& level) {
+std::vector<std::size_t> writtenBrushes() {
     std::vector<std::size_t> written;
-    for (std::size_t e = 0; e < static_cast<std::size_t>(level.entityCount); ++e) {
-        for (const std::size_t b : ownedBy(level, e)) written.push_back(b);
+    for (std::size_t e = 0; e < stored.entities.size(); ++e) {
+        for (const std::size_t b : ownedBy(e)) written.push_back(b);
     }
     return written;
 }
@@ -367,6 +385,7 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
     const std::size_t entitySize = size - brushSize;
     writeWhole(brushName, data, brushSize);
     writeWhole(entityName, data + brushSize, entitySize);
+    stored = StoredLevel{recordsOf<BrushBytes>(data, brushSize), recordsOf<EntityBytes>(data + brushSize, entitySize)};
     ::unlink(mapName.c_str());
     const int freeBefore = lowestFreeDescriptor();
 
@@ -395,20 +414,30 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
         return;
     }
     if (loadExpected) violation("load succeeded on sizes %zu and %zu", brushSize, entitySize);
-    if (level.brushCount != static_cast<std::int32_t>(brushSize / BrushRecordSize) ||
-        level.entityCount != static_cast<std::int32_t>(entitySize / EntityRecordSize)) {
-        violation("counts %d and %d for sizes %zu and %zu", level.brushCount, level.entityCount,
+    if (level.brushCount() != stored.brushes.size() || level.entityCount() != stored.entities.size()) {
+        violation("counts %zu and %zu for sizes %zu and %zu", level.brushCount(), level.entityCount(),
                   brushSize, entitySize);
+    }
+    // Every byte pattern is a record, and its stored form gives the bytes back.
+    for (std::size_t b = 0; b < stored.brushes.size(); ++b) {
+        if (!(level.brushTable[b] == decodeBrush(stored.brushes[b]))) violation("brush %zu loaded unlike its bytes", b);
+        if (encodeBrush(level.brushTable[b]) != stored.brushes[b]) violation("brush %zu does not encode back", b);
+    }
+    for (std::size_t e = 0; e < stored.entities.size(); ++e) {
+        if (!(level.entityTable[e] == decodeEntity(stored.entities[e]))) {
+            violation("entity %zu loaded unlike its bytes", e);
+        }
+        if (encodeEntity(level.entityTable[e]) != stored.entities[e]) violation("entity %zu does not encode back", e);
     }
     if (lowestFreeDescriptor() != freeBefore) violation("the load left a file open");
 
     // Radians of 2^64 or more cannot be reduced: an exponent byte of 0xC7 or
     // more in degrees always gets there, 0xC5 or less never; 0xC6 depends on
     // the fraction.
-    const std::vector<std::size_t> written = writtenBrushes(level);
+    const std::vector<std::size_t> written = writtenBrushes();
     std::optional<std::size_t> mustFailAt, mayFailFrom;
     for (std::size_t i = 0; i < written.size(); ++i) {
-        const int exponent = largestExponent(rawBrush(level.brushTable[written[i]]));
+        const int exponent = largestExponent(rawBrush(stored.brushes[written[i]]));
         if (exponent >= 0xC6 && !mayFailFrom) mayFailFrom = i;
         if (exponent >= 0xC7) {
             mustFailAt = i;
@@ -445,8 +474,9 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
     }
     if (map->size() % MapBufferSize != 0) violation("cut-short map of %zu bytes", map->size());
     const WalkResult walked = walkMap(*map, level, true);
-    if (mustFailAt && walked.brushBlocksStarted > *mustFailAt) {
-        violation("the block of a brush that cannot be computed was started");
+    // The failing brush's "   {" line goes out before its corners, and nothing after it.
+    if (mustFailAt && walked.brushBlocksStarted > *mustFailAt + 1) {
+        violation("a brush block after one that cannot be computed was started");
     }
     // A failure leaves the map file open (the process would end here); close
     // it so that a long run keeps its descriptors, and check that it was the

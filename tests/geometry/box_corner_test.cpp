@@ -1,17 +1,22 @@
 // Box corners: the degree factor, degToRad, the worked boxes and the edge
-// cases where settling, wrapping and rounding decide the coordinates.
+// cases where settling, wrapping and rounding decide the coordinates, and
+// boxCorners against the MPFR corner reference on random brushes.
+#include <stdint.h>  // before mpfr.h, so that it declares mpfr_set_uj and mpfr_get_uj
+
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <cstdio>
-#include <mpfr.h>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 #include "geometry/box_corner.h"
-#include "geometry/extended_arith.h"
+#include "support/corner_reference.h"
 #include "support/level_builder.h"
+#include "numeric/hex_text.h"
 
 namespace tamro {
 namespace {
@@ -19,16 +24,7 @@ namespace {
 using test::real6;
 using test::real6Bytes;
 
-std::string hex(const Real6& r) {
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : r.bytes) {
-        std::snprintf(byte, sizeof byte, "%02X ", b);
-        text += byte;
-    }
-    text.pop_back();
-    return text;
-}
+using test::hex;
 
 // For comparing with decimal digits only; every extended value here is normal.
 double toDouble(const Extended& x) {
@@ -39,8 +35,7 @@ double toDouble(const Extended& x) {
 }
 
 std::vector<Point> corners(const BrushRecord& brush) {
-    TrigCache cache;
-    const auto all = brushCorners(brush, cache);
+    const auto all = boxCorners(brush);
     return {all.begin(), all.end()};
 }
 
@@ -148,16 +143,16 @@ TEST(BoxCorner, RotatingAboutYFirstWouldGiveAnotherCorner) {
 
 TEST(BoxCorner, BoxCornerAnswersEachAxisOfTheSameCorner) {
     LevelData level;
-    level.brushTable.push_back(encodeBrush(box({100, 200, 300}, {64, 32, 16}, 0, 0, 45)));
-    level.brushCount = 1;
+    level.brushTable.push_back(box({-5, 5, 0}, {1, 1, 1}, 10, 20, 30));  // another brush first
+    level.brushTable.push_back(box({100, 200, 300}, {64, 32, 16}, 0, 0, 45));
     for (std::int32_t corner = 1; corner <= 8; ++corner) {
         SCOPED_TRACE(corner);
         const Point expected = FirstExample[4].expected[corner - 1];
         // Asked in any order, the same arguments give the same coordinate.
-        EXPECT_EQ(boxCorner(level, 0, corner, 3), expected.z);
-        EXPECT_EQ(boxCorner(level, 0, corner, 1), expected.x);
-        EXPECT_EQ(boxCorner(level, 0, corner, 2), expected.y);
-        EXPECT_EQ(boxCorner(level, 0, corner, 1), expected.x);
+        EXPECT_EQ(boxCorner(level, 1, corner, 3), expected.z);
+        EXPECT_EQ(boxCorner(level, 1, corner, 1), expected.x);
+        EXPECT_EQ(boxCorner(level, 1, corner, 2), expected.y);
+        EXPECT_EQ(boxCorner(level, 1, corner, 1), expected.x);
     }
 }
 
@@ -171,33 +166,39 @@ TEST(BoxCorner, CubeAt30_45_60SettlesAfterEveryRotation) {
     }
 }
 
-// Corner 2 of the cube, one rotation at a time: the unsettled new values and
-// the corner after the step.
+// Corner 2 of the cube, one rotation at a time: the unsettled new values,
+// the pair rotatePair settles them to, and the corner after the step.
 TEST(BoxCorner, CubeCornerTwoStepByStep) {
     struct Step {
         double degrees;
         std::int16_t a, b;            // the pair before the step
         double newA, newB;            // before settling, cut after the digits shown
         double cut;                   // one unit of the last digit shown
+        std::int16_t settledA, settledB;
         Point after;                  // angles applied so far
         double ax, ay, az;
     };
     const Step steps[] = {
-        {30, 10, 10, 3.66026007, 13.66025241, 1e-8, {10, 4, 14}, 30, 0, 0},
-        {45, 10, 14, -2.82841586, 16.97056462, 1e-8, {-3, 4, 17}, 30, 45, 0},
-        {60, -3, 4, -4.96410214, -0.59807182, 1e-8, {-5, -1, 17}, 30, 45, 60},
+        {30, 10, 10, 3.66026007, 13.66025241, 1e-8, 4, 14, {10, 4, 14}, 30, 0, 0},
+        {45, 10, 14, -2.82841586, 16.97056462, 1e-8, -3, 17, {-3, 4, 17}, 30, 45, 0},
+        {60, -3, 4, -4.96410214, -0.59807182, 1e-8, -5, -1, {-5, -1, 17}, 30, 45, 60},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.degrees);
-        const SineCosine turn = sineCosine(real6ToExtended(degToRad(real6(step.degrees))));
+        const Turn turn = turnOf(real6(step.degrees));
+        const SineCosine& sc = turn.exact;
         const Extended a = extendedFromInt16(step.a), b = extendedFromInt16(step.b);
-        const double newA = toDouble(extendedSub(extendedMul(a, turn.cosine), extendedMul(b, turn.sine)));
-        const double newB = toDouble(extendedAdd(extendedMul(a, turn.sine), extendedMul(b, turn.cosine)));
+        const double newA = toDouble(extendedSub(extendedMul(a, sc.cosine), extendedMul(b, sc.sine)));
+        const double newB = toDouble(extendedAdd(extendedMul(a, sc.sine), extendedMul(b, sc.cosine)));
         // "Cut after the digits shown": the value lies within one unit away from zero.
         EXPECT_LE(std::fabs(newA - step.newA), step.cut);
         EXPECT_GE(std::fabs(newA), std::fabs(step.newA));
         EXPECT_LE(std::fabs(newB - step.newB), step.cut);
         EXPECT_GE(std::fabs(newB), std::fabs(step.newB));
+        std::int16_t pa = step.a, pb = step.b;
+        rotatePair(pa, pb, turn);
+        EXPECT_EQ(pa, step.settledA);
+        EXPECT_EQ(pb, step.settledB);
         EXPECT_EQ(corners(box({0, 0, 0}, {10, 10, 10}, step.ax, step.ay, step.az))[1], step.after);
     }
 }
@@ -283,14 +284,13 @@ TEST(BoxCorner, QuarterTurnsAreExactForAllCoordinates) {
         for (int axis = 0; axis < 3; ++axis) {
             SCOPED_TRACE(testing::Message() << degrees << " degrees about axis " << axis + 1);
             int failures = 0;
-            TrigCache cache;
             for (std::int32_t a = -32767; a <= 32767 && failures < 5; a += 1) {
                 // A second coordinate that runs over the whole range as well.
                 const auto b = static_cast<std::int16_t>(((a + 32767) * 7919) % 65535 - 32767);
                 const auto h = static_cast<std::int16_t>(a);
                 BrushRecord brush = box({0, 0, 0}, {h, b, static_cast<std::int16_t>(-h)}, 0, 0, 0);
                 (axis == 0 ? brush.angleX : axis == 1 ? brush.angleY : brush.angleZ) = real6(degrees);
-                const Point got = brushCorners(brush, cache)[1];  // corner 2: (+X, +Y, +Z)
+                const Point got = boxCorners(brush)[1];  // corner 2: (+X, +Y, +Z)
                 const Point start{h, b, static_cast<std::int16_t>(-h)};
                 // The pair turned: about X (Y, Z), about Y (X, Z), about Z (X, Y).
                 std::int16_t pa = axis == 0 ? start.y : start.x;
@@ -338,16 +338,48 @@ TEST(BoxCorner, RadianValuesOf2To64AndMoreEndWithError207) {
     }
 }
 
-TEST(TrigCache, ComputesEachRadianValueOnce) {
-    TrigCache cache;
-    const Real6 thirty = degToRad(real6(30));
-    const Real6 sixty = degToRad(real6(60));
-    const SineCosine first = cache.lookup(thirty);
-    EXPECT_EQ(cache.lookup(sixty), sineCosine(real6ToExtended(sixty)));
-    EXPECT_EQ(cache.lookup(thirty), first);
-    EXPECT_EQ(first, sineCosine(real6ToExtended(thirty)));
-    EXPECT_EQ(cache.computed(), 2u);
+// boxCorners against the corner reference (MPFR at 64 bits, its own
+// decoding of the stored bytes), on brushes whose fields favour the ends of
+// the 16-bit range, quarter turns and angles of every size.
+TEST(BoxCorner, MatchesTheMpfrCornerReference) {
+    std::mt19937_64 rng(23);
+    const auto value = [&rng]() -> std::int16_t {
+        switch (rng() % 8) {
+            case 0: return -32768;
+            case 1: return 32767;
+            case 2: return 0;
+            case 3: return static_cast<std::int16_t>(static_cast<int>(rng() % 64) - 32);
+            default: return static_cast<std::int16_t>(rng());
+        }
+    };
+    const auto angle = [&rng]() {
+        switch (rng() % 6) {
+            case 0: return Real6{};
+            case 1: return real6(45 * (static_cast<int>(rng() % 33) - 16));  // up to 720 degrees
+            default: {
+                const std::uint64_t bits = rng();
+                // 2^-30 to 2^39 degrees; the radians stay below 2^64.
+                return real6Bytes(static_cast<std::uint8_t>(129 - 30 + rng() % 70),
+                                  static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                  static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24),
+                                  static_cast<std::uint8_t>(bits >> 32));
+            }
+        }
+    };
+    reference::Reference plain;
+    for (int i = 0; i < 30000; ++i) {
+        const BrushRecord brush{.centerX = value(), .centerY = value(), .centerZ = value(),
+                                .halfExtentX = value(), .halfExtentY = value(), .halfExtentZ = value(),
+                                .angleX = angle(), .angleY = angle(), .angleZ = angle()};
+        const std::array<Point, 8> got = boxCorners(brush);
+        const std::optional<std::array<Point, 8>> want = plain.corners(reference::rawBrush(encodeBrush(brush)));
+        ASSERT_TRUE(want.has_value()) << "brush " << i;
+        for (std::size_t k = 0; k < 8; ++k) {
+            ASSERT_EQ(got[k], (*want)[k]) << "brush " << i << " corner " << k + 1 << ": (" << got[k].x << ", "
+                                          << got[k].y << ", " << got[k].z << ") vs (" << (*want)[k].x << ", "
+                                          << (*want)[k].y << ", " << (*want)[k].z << ")";
+        }
+    }
 }
-
 }  // namespace
 }  // namespace tamro

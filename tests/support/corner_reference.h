@@ -43,15 +43,16 @@ struct RawBrush {
 
 inline int i16At(const std::uint8_t* at) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8)); }
 
-inline RawBrush rawBrush(const BrushBytes& slot) {
+// `bytes` must outlive the texture view.
+inline RawBrush rawBrush(const BrushBytes& bytes) {
     RawBrush raw{};
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        raw.centre[axis] = i16At(&slot[2 * axis]);
-        raw.half[axis] = i16At(&slot[6 + 2 * axis]);
-        std::copy_n(&slot[12 + 6 * axis], 6, raw.angles[axis].bytes.begin());
+        raw.centre[axis] = i16At(&bytes[2 * axis]);
+        raw.half[axis] = i16At(&bytes[6 + 2 * axis]);
+        std::copy_n(&bytes[12 + 6 * axis], 6, raw.angles[axis].bytes.begin());
     }
-    raw.owner = slot[30] | unsigned{slot[31]} << 8;
-    raw.texture = {reinterpret_cast<const char*>(&slot[33]), std::min<std::size_t>(slot[32], 17)};
+    raw.owner = bytes[30] | unsigned{bytes[31]} << 8;
+    raw.texture = {reinterpret_cast<const char*>(&bytes[33]), std::min<std::size_t>(bytes[32], 17)};
     return raw;
 }
 

@@ -2,7 +2,7 @@
 // extendedMul, extendedAdd, extendedSub and roundToInt16Wrapped against two
 // independent oracles (the host x87 through long double, and MPFR at 64-bit
 // precision with the x87 exponent range and subnormals), then exact cases.
-#include "geometry/extended_arith.h"
+#include "numeric/extended.h"
 
 #include <stdint.h>  // before mpfr.h, so that it declares mpfr_set_uj and mpfr_get_uj
 
@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include "numeric/hex_text.h"
 
 namespace tamro {
 namespace {
@@ -34,12 +35,7 @@ constexpr Extended Infinity{false, ExtendedMaxExponent, TopBit};
 constexpr long CasesPerOperation = 1'000'000;
 constexpr int MismatchesShown = 5;
 
-std::string hex(const Extended& x) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%c%04" PRIX16 ":%016" PRIX64, x.negative ? '-' : '+',
-                  x.exponent, x.significand);
-    return text;
-}
+using test::hex;
 
 // Zero, a denormal (exponent 0, bit 63 clear) or a normal (bit 63 set).
 bool isCanonical(const Extended& x) {

@@ -5,22 +5,14 @@
 #include <random>
 #include <string>
 
-#include "driver/fatal.h"
-#include "level/real6.h"
+#include "base/fatal.h"
+#include "numeric/real6.h"
+#include "numeric/hex_text.h"
 
 namespace tamro {
 namespace {
 
-std::string hex(const Real6& r) {
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : r.bytes) {
-        std::snprintf(byte, sizeof byte, "%02X ", b);
-        text += byte;
-    }
-    text.pop_back();
-    return text;
-}
+using test::hex;
 
 struct WorkedValue {
     const char* name;

@@ -1,0 +1,202 @@
+// The quick rotation against the plain extended one it stands for: wherever
+// rotatePairQuick answers, its pair is the one the extended products, sums
+// and settle give; where it declines, it leaves the pair alone. The turns
+// are those of real angles and made-up sines and cosines at the edges of the
+// proof (magnitudes of exactly 1, just below, above 1); the pairs are random,
+// at the ends of the 16-bit range, and placed within a hair of half-integers.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/box_corner.h"
+#include "geometry/quick_rotation.h"
+#include "numeric/extended.h"
+#include "support/level_builder.h"
+#include "numeric/hex_text.h"
+
+namespace tamro {
+namespace {
+
+constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
+
+using test::hex;
+
+// What rotatePair does when the quick rotation declines, written out here.
+void plainRotate(std::int16_t& a, std::int16_t& b, const SineCosine& sc) {
+    const Extended oldA = extendedFromInt16(a), oldB = extendedFromInt16(b);
+    const Extended newA = extendedSub(extendedMul(oldA, sc.cosine), extendedMul(oldB, sc.sine));
+    const Extended newB = extendedAdd(extendedMul(oldA, sc.sine), extendedMul(oldB, sc.cosine));
+    a = settle(newA);
+    b = settle(newB);
+}
+
+struct Tally {
+    long pairs = 0, declined = 0;
+};
+
+// One pair under one turn: the quick answer, when there is one, is the plain
+// one; a declined pair is untouched; rotatePair gives the plain pair always.
+void check(std::int16_t a, std::int16_t b, const SineCosine& sc, Tally& tally) {
+    const QuickTurn quick = quickTurnOf(sc);
+    std::int16_t wantA = a, wantB = b;
+    plainRotate(wantA, wantB, sc);
+    std::int16_t gotA = a, gotB = b;
+    ++tally.pairs;
+    if (rotatePairQuick(gotA, gotB, quick)) {
+        ASSERT_EQ(gotA, wantA) << "(" << a << ", " << b << ") by sin " << hex(sc.sine) << " cos " << hex(sc.cosine);
+        ASSERT_EQ(gotB, wantB) << "(" << a << ", " << b << ") by sin " << hex(sc.sine) << " cos " << hex(sc.cosine);
+    } else {
+        ++tally.declined;
+        ASSERT_EQ(gotA, a) << "a declined pair was changed";
+        ASSERT_EQ(gotB, b) << "a declined pair was changed";
+    }
+    std::int16_t pairA = a, pairB = b;
+    rotatePair(pairA, pairB, Turn{sc, quick});
+    ASSERT_EQ(pairA, wantA) << "rotatePair (" << a << ", " << b << ")";
+    ASSERT_EQ(pairB, wantB) << "rotatePair (" << a << ", " << b << ")";
+}
+
+Extended value(bool negative, int unbiasedExponent, std::uint64_t significand) {
+    return Extended{negative, static_cast<std::uint16_t>(ExtendedBias + unbiasedExponent), significand};
+}
+
+// Sines and cosines of real angles: whole, half and odd degrees, tiny angles
+// whose cosine rounds to exactly 1, huge ones, and random six-byte angles.
+std::vector<SineCosine> angleTurns(std::mt19937_64& rng) {
+    std::vector<SineCosine> turns;
+    for (const double degrees : {30.0, 45.0, 60.0, 90.0, -90.0, 180.0, 270.0, 1.0, 0.5, 17.5, -200.0, 1000.0,
+                                 1e-9, -1e-7, 1e-3, 89.9999, 3600.0, 1e12}) {
+        turns.push_back(turnOf(test::real6(degrees)).exact);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::uint64_t bits = rng();
+        turns.push_back(turnOf(test::real6Bytes(static_cast<std::uint8_t>(129 - 20 + rng() % 50),
+                                                static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                                static_cast<std::uint8_t>(bits >> 16),
+                                                static_cast<std::uint8_t>(bits >> 24),
+                                                static_cast<std::uint8_t>(bits >> 32)))
+                            .exact);
+    }
+    return turns;
+}
+
+// Made-up sines and cosines at the edges of the proof: it needs only that
+// both have a magnitude of at most 1, not that they belong to one angle.
+std::vector<SineCosine> edgeTurns() {
+    const Extended one = value(false, 0, TopBit), minusOne = value(true, 0, TopBit);
+    const Extended belowOne = value(false, -1, ~std::uint64_t{0});  // 1 - 2^-64
+    const Extended aboveOne = value(false, 0, TopBit | 1u);         // 1 + 2^-63: not usable
+    const Extended half = value(false, -1, TopBit), zero{}, minusZero{true, 0, 0};
+    const Extended tiny = value(false, -40, 0xB504F333F9DE6484u);
+    const Extended justAboveHalf = value(false, -1, TopBit | (std::uint64_t{1} << 20));
+    return {
+        {zero, one},          {one, zero},           {minusZero, minusOne}, {minusOne, zero},
+        {belowOne, belowOne}, {belowOne, tiny},      {tiny, belowOne},      {half, half},
+        {half, minusOne},     {justAboveHalf, half}, {aboveOne, zero},      {zero, aboveOne},
+        {value(true, -1, 0xB504F333F9DE6484u), value(false, -1, 0xB504F333F9DE6484u)},
+    };
+}
+
+std::int16_t anyValue(std::mt19937_64& rng) {
+    switch (rng() % 8) {
+        case 0: return -32768;
+        case 1: return 32767;
+        case 2: return static_cast<std::int16_t>(static_cast<int>(rng() % 9) - 4);
+        default: return static_cast<std::int16_t>(rng());
+    }
+}
+
+TEST(QuickRotation, EqualsThePlainRotationOnRandomPairs) {
+    std::mt19937_64 rng(29);
+    const auto run = [&rng](const std::vector<SineCosine>& turns, Tally& tally) {
+        for (const SineCosine& sc : turns) {
+            for (int i = 0; i < 20000 && !HasFatalFailure(); ++i) check(anyValue(rng), anyValue(rng), sc, tally);
+        }
+    };
+    Tally angles, edges;
+    run(angleTurns(rng), angles);
+    run(edgeTurns(), edges);
+    std::printf("quick rotation declined %ld of %ld random pairs under real angles, %ld of %ld under made-up turns\n",
+                angles.declined, angles.pairs, edges.declined, edges.pairs);
+    // Declining is always safe; declining often would throw the speed away.
+    EXPECT_LT(angles.declined, angles.pairs / 1000);
+}
+
+TEST(QuickRotation, EqualsThePlainRotationAtTheEndsOfTheRange) {
+    const std::int16_t ends[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
+    std::mt19937_64 rng(31);
+    std::vector<SineCosine> turns = angleTurns(rng);
+    const std::vector<SineCosine> edges = edgeTurns();
+    turns.insert(turns.end(), edges.begin(), edges.end());
+    Tally tally;
+    for (const SineCosine& sc : turns) {
+        for (const std::int16_t a : ends) {
+            for (const std::int16_t b : ends) {
+                check(a, b, sc, tally);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    std::printf("quick rotation declined %ld of %ld pairs at the ends of the range\n", tally.declined,
+                tally.pairs);
+}
+
+// Pairs whose new first coordinate lies within about 2^-20 of a
+// half-integer, from below and above, right across the margin of 2^-23 that
+// the quick rotation keeps: with sine 0 the new value is a * cosine, so the
+// cosine is chosen as (k + 1/2 + offset) / a. Then every pair of a cosine of
+// 1/2 and a sine of 0, whose new values are exact halves.
+TEST(QuickRotation, EqualsThePlainRotationNextToHalfIntegers) {
+    std::mt19937_64 rng(37);
+    Tally tally;
+    long answeredNear = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const std::int32_t magnitude = 1 + static_cast<std::int32_t>(rng() % 32768);
+        const auto a = static_cast<std::int16_t>((rng() & 1) != 0 ? -magnitude : magnitude);
+        const double k = static_cast<double>(rng() % static_cast<std::uint64_t>(magnitude));
+        const double offset = std::ldexp(static_cast<double>(static_cast<std::int64_t>(rng() % 129) - 64), -26);
+        const double cosine = (k + 0.5 + offset) / magnitude;  // within [0, 1]
+        if (cosine > 1) continue;
+        const Extended wide = cosine == 0 ? Extended{} : [&] {
+            int exponent = 0;
+            const double fraction = std::frexp(cosine, &exponent);
+            return value(false, exponent - 1, static_cast<std::uint64_t>(std::ldexp(fraction, 64)));
+        }();
+        const SineCosine sc{Extended{}, wide};
+        const long before = tally.declined;
+        check(a, anyValue(rng), sc, tally);
+        if (HasFatalFailure()) return;
+        if (tally.declined == before && std::fabs(offset) < std::ldexp(1.0, -21)) ++answeredNear;
+    }
+    const SineCosine halves{Extended{}, value(false, -1, TopBit)};
+    for (std::int32_t a = -32768; a <= 32767; a += 7) {
+        check(static_cast<std::int16_t>(a), static_cast<std::int16_t>(a ^ 0x5A5A), halves, tally);
+        if (HasFatalFailure()) return;
+    }
+    std::printf("quick rotation declined %ld of %ld pairs next to half-integers; answered %ld within 2^-21\n",
+                tally.declined, tally.pairs, answeredNear);
+    // The cases must reach past the margin on both sides: some answered
+    // close to a half, some declined.
+    EXPECT_GT(answeredNear, 0);
+    EXPECT_GT(tally.declined, 0);
+}
+
+// A real angle whose new coordinate is a tie only after settling: 5 cos - 5 sin
+// is 4.5 + 4.9e-14 in extended, exactly 4.5 through six bytes, so 4; the quick
+// rotation must decline it or give 4 too.
+TEST(QuickRotation, EqualsThePlainRotationWhereSettlingMakesATie) {
+    const Turn turn = turnOf(test::real6Bytes(0x83, 0x4F, 0x58, 0xA4, 0x3E, 0x2F));
+    Tally tally;
+    check(5, 5, turn.exact, tally);
+    std::int16_t a = 5, b = 5;
+    rotatePair(a, b, turn);
+    EXPECT_EQ(a, 4);
+}
+
+}  // namespace
+}  // namespace tamro
