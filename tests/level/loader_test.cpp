@@ -1,5 +1,5 @@
-// loadLevel on real files: counts, slot contents, and the number and site of
-// every failure, caught as the FatalError the driver would report.
+// loadLevel on real files: counts, the records in file order, and the number
+// and site of every failure, caught as the FatalError the driver would report.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 #include "level/loader.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
@@ -48,10 +48,6 @@ std::vector<EntityRecord> entities(int count) {
     return records;
 }
 
-std::string slotBytes(const auto& slot) {
-    return {reinterpret_cast<const char*>(slot.data()), slot.size()};
-}
-
 // The error loadLevel raises for `base`; a load that returns is a failure.
 std::optional<FatalError> loadError(const fs::path& base) {
     try {
@@ -68,76 +64,43 @@ int openDescriptors() {
     return count;
 }
 
-TEST(LoadLevel, SlotsHoldTheRecordsInFileOrder) {
+TEST(LoadLevel, TablesHoldTheRecordsInFileOrder) {
     TempDir dir;
     const std::vector<BrushRecord> b = brushes(3);
     const std::vector<EntityRecord> e = entities(2);
     writeLevel(dir / "e1m1", b, e);
-    const std::string brushFile = readFile(dir / "e1m1.k_b");
-    const std::string entityFile = readFile(dir / "e1m1.k_e");
 
     const LevelData level = loadLevel((dir / "e1m1").string());
 
-    ASSERT_EQ(level.brushCount, 3);
-    ASSERT_EQ(level.entityCount, 2);
-    ASSERT_GE(level.brushTable.size(), 3u);
-    ASSERT_GE(level.entityTable.size(), 2u);
-    for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE("brush " + std::to_string(i));
-        EXPECT_EQ(slotBytes(level.brushTable[i]), brushFile.substr(i * 50, 50));
-        EXPECT_EQ(decodeBrush(level.brushTable[i]), b[i]);
-    }
-    for (std::size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE("entity " + std::to_string(i));
-        EXPECT_EQ(slotBytes(level.entityTable[i]), entityFile.substr(i * 313, 313));
-        EXPECT_EQ(decodeEntity(level.entityTable[i]), e[i]);
-    }
+    EXPECT_EQ(level.brushCount(), 3u);
+    EXPECT_EQ(level.entityCount(), 2u);
+    EXPECT_TRUE(level.brushTable == b);
+    EXPECT_TRUE(level.entityTable == e);
 }
 
-// The stored bytes reach the slot unchanged; nothing is validated or fixed up.
+// The stored bytes come through unchanged; nothing is validated or fixed up:
+// an owner of FF FF, a negative half-extent, length bytes above their room.
 TEST(LoadLevel, StoredBytesAreTakenAsTheyAre) {
     TempDir dir;
-    std::string brush = std::string("\x40\x00\xE0\xFF\x10\x00\x10\x00\x10\x00\x08\x00", 12) +
-                        std::string(6, '\0') + std::string("\x87\x00\x00\x00\x00\x34", 6) +
-                        std::string(6, '\0') + std::string("\x00\x00", 2) + "\x04WALL" +
-                        std::string(13, '\xAB');
+    const std::string brush = unhex(
+        "40 00 E0 FF 10 00 10 00 10 00 08 00  00 00 00 00 00 00  87 00 00 00 00 34"
+        "  00 00 00 00 00 00  00 00  04 57 41 4C 4C AB AB AB AB AB AB AB AB AB AB AB AB AB");
     ASSERT_EQ(brush.size(), 50u);
-    // A second brush: owner FF FF, half-extent F0 FF, a texture length above its room.
     std::string odd(50, '\xFF');
     odd[6] = '\xF0';
-    odd[7] = '\xFF';
     writeFile(dir / "x.k_b", brush + odd);
     std::string record(313, '\x5A');
-    const char head[] = {'\x01', '\x64', '\x00', '\x38', '\xFF', '\x18', '\x00'};
-    record.replace(0, sizeof head, head, sizeof head);
+    record.replace(0, 7, unhex("01 64 00 38 FF 18 00"));
+    record[7 + 51 * 5] = '\xFF';
     writeFile(dir / "x.k_e", record);
 
     const LevelData level = loadLevel((dir / "x").string());
 
-    ASSERT_EQ(level.brushCount, 2);
-    ASSERT_EQ(level.entityCount, 1);
-    EXPECT_EQ(slotBytes(level.brushTable[0]), brush);
-    EXPECT_EQ(slotBytes(level.brushTable[1]), odd);
-    EXPECT_EQ(slotBytes(level.entityTable[0]), record);
-
-    const BrushRecord first = decodeBrush(level.brushTable[0]);
-    EXPECT_EQ(first.centerX, 64);
-    EXPECT_EQ(first.centerY, -32);
-    EXPECT_EQ(first.centerZ, 16);
-    EXPECT_EQ(first.halfExtentX, 16);
-    EXPECT_EQ(first.halfExtentY, 16);
-    EXPECT_EQ(first.halfExtentZ, 8);
-    EXPECT_EQ(first.angleY, real6Bytes(0x87, 0, 0, 0, 0, 0x34));
-    EXPECT_EQ(first.ownerEntity, 0);
-    EXPECT_EQ(first.texture.text(), "WALL");
-    const BrushRecord second = decodeBrush(level.brushTable[1]);
-    EXPECT_EQ(second.ownerEntity, 65535);
-    EXPECT_EQ(second.halfExtentX, -16);
-    const EntityRecord light = decodeEntity(level.entityTable[0]);
-    EXPECT_EQ(light.originFlag, 1);
-    EXPECT_EQ(light.originX, 100);
-    EXPECT_EQ(light.originY, -200);
-    EXPECT_EQ(light.originZ, 24);
+    ASSERT_EQ(level.brushCount(), 2u);
+    ASSERT_EQ(level.entityCount(), 1u);
+    EXPECT_EQ(hex(encodeBrush(level.brushTable[0])), hex(brush));
+    EXPECT_EQ(hex(encodeBrush(level.brushTable[1])), hex(odd));
+    EXPECT_EQ(hex(encodeEntity(level.entityTable[0])), hex(record));
 }
 
 TEST(LoadLevel, CountsAtAndBeyondTheTableCapacity) {
@@ -156,13 +119,10 @@ TEST(LoadLevel, CountsAtAndBeyondTheTableCapacity) {
 
         const LevelData level = loadLevel((dir / "big").string());
 
-        EXPECT_EQ(level.brushCount, c.brushes);
-        EXPECT_EQ(level.entityCount, c.entities);
-        ASSERT_GE(level.brushTable.size(), static_cast<std::size_t>(c.brushes));
-        ASSERT_GE(level.entityTable.size(), static_cast<std::size_t>(c.entities));
-        EXPECT_EQ(decodeBrush(level.brushTable[static_cast<std::size_t>(c.brushes - 1)]), b.back());
-        EXPECT_EQ(decodeEntity(level.entityTable[static_cast<std::size_t>(c.entities - 1)]),
-                  e.back());
+        EXPECT_EQ(level.brushCount(), static_cast<std::size_t>(c.brushes));
+        EXPECT_EQ(level.entityCount(), static_cast<std::size_t>(c.entities));
+        EXPECT_TRUE(level.brushTable == b);
+        EXPECT_TRUE(level.entityTable == e);
     }
 }
 
@@ -175,8 +135,8 @@ TEST(LoadLevel, UpperCaseBaseNameOpensLowerCaseExtensions) {
 
     const LevelData level = loadLevel((dir / "HALL").string());
 
-    EXPECT_EQ(level.brushCount, 2);
-    EXPECT_EQ(level.entityCount, 1);
+    EXPECT_EQ(level.brushCount(), 2u);
+    EXPECT_EQ(level.entityCount(), 1u);
 }
 
 // Every prefix of a file of three records: whole records load, anything else
@@ -206,9 +166,9 @@ TEST(LoadLevel, EveryPrefixOfEitherFile) {
             writeFile(cut, std::string_view(full).substr(0, length));
             if (length > 0 && length % c.recordSize == 0) {
                 const LevelData level = loadLevel((dir / "p").string());
-                const auto count = static_cast<std::int32_t>(length / c.recordSize);
-                EXPECT_EQ(c.brushSide ? level.brushCount : level.entityCount, count);
-                EXPECT_EQ(c.brushSide ? level.entityCount : level.brushCount, 1);
+                EXPECT_EQ(c.brushSide ? level.brushCount() : level.entityCount(),
+                          length / c.recordSize);
+                EXPECT_EQ(c.brushSide ? level.entityCount() : level.brushCount(), 1u);
             } else {
                 const std::optional<FatalError> error = loadError(dir / "p");
                 ASSERT_TRUE(error.has_value());

@@ -1,7 +1,7 @@
 // What a map compiler of the Quake family makes of the written brushes: each
 // face line is a plane through its three points, facing out along
 // (first - second) x (third - second), and the brush is the space behind all
-// six planes. The check reads the map the binary wrote, as a compiler would,
+// six planes. The check reads the map writeMap wrote, as a compiler would,
 // and asks that every face of every brush has a plane and faces outward, and
 // that opposite faces face apart.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "mapout/map_writer.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
 
@@ -83,13 +84,16 @@ void expectClosedOutwardBrush(const std::vector<Face>& faces, const std::string&
     }
 }
 
-TEST(BrushPlanes, ExampleLevelBrushesAreClosedAndFaceOutward) {
+// The brushes of the map writeMap makes of `level`, read back from its text.
+std::vector<std::vector<Face>> writtenBrushes(const LevelData& level) {
     TempDir dir;
+    writeMap(level, (dir / "out.map").string());
+    return readBrushes(readFile(dir / "out.map"));
+}
+
+TEST(BrushPlanes, ExampleLevelBrushesAreClosedAndFaceOutward) {
     const ExampleLevel level = exampleLevel();
-    writeLevel(dir / "e1m1", level.brushes, level.entities);
-    const RunResult result = runTamro(dir.path(), {"e1m1"});
-    ASSERT_EQ(result.status, 0) << printable(result.out);
-    const auto brushes = readBrushes(readFile(dir / "e1m1.map"));
+    const auto brushes = writtenBrushes({level.brushes, level.entities});
     ASSERT_EQ(brushes.size(), level.brushes.size());
     for (std::size_t b = 0; b < brushes.size(); ++b) expectClosedOutwardBrush(brushes[b], "brush " + std::to_string(b));
 }
@@ -116,11 +120,7 @@ TEST(BrushPlanes, RotatedBoxesStayClosedAndFaceOutward) {
         brush.angleZ = real6(wholeDegrees ? whole(random) : fraction(random));
         brushes.push_back(brush);
     }
-    TempDir dir;
-    writeLevel(dir / "rot", brushes, {entity({R"("classname" "worldspawn")"})});
-    const RunResult result = runTamro(dir.path(), {"rot"});
-    ASSERT_EQ(result.status, 0) << printable(result.out);
-    const auto written = readBrushes(readFile(dir / "rot.map"));
+    const auto written = writtenBrushes({brushes, {entity({R"("classname" "worldspawn")"})}});
     ASSERT_EQ(written.size(), brushes.size());
     for (std::size_t b = 0; b < written.size(); ++b) expectClosedOutwardBrush(written[b], "brush " + std::to_string(b));
 }

@@ -1,18 +1,26 @@
-// The map writer seen from outside: levels written as real files, converted
-// by the built binary, and the map file compared byte for byte with text
-// written out by hand. Also the failures of the map file, and how the text
-// reaches the file system (128-byte hand-overs, or one per line on a device).
+// The map writer: whole maps written by writeMap and compared byte for byte
+// with text written out by hand, and the failures of the map file by number
+// and site. Through the binary, what only a finished process shows: how the
+// text reaches the file system (128-byte hand-overs, or one per line on a
+// device), and what is left on disk when a run ends in the middle of the map.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "level/level_data.h"
+#include "mapout/map_file.h"
 #include "mapout/map_writer.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
@@ -35,58 +43,18 @@ std::string crlf(std::string_view text) {
 }
 
 
-// `out` is the five report lines and then the fatal-error line for `number`.
-void expectReportThenFatal(const std::string& out, const std::string& report, int number) {
-    ASSERT_GE(out.size(), report.size()) << printable(out, true);
-    EXPECT_EQ(printable(out.substr(0, report.size()), true), printable(report, true));
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    const std::regex fatal(std::string("Runtime error ") + digits +
-                           R"( at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");
-    EXPECT_TRUE(std::regex_match(out.substr(report.size()), fatal)) << printable(out, true);
-}
-
-struct Xyz {
-    std::int16_t x, y, z;
-};
-
-BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner, std::string_view tex) {
-    return BrushRecord{.centerX = centre.x, .centerY = centre.y, .centerZ = centre.z,
-                       .halfExtentX = half.x, .halfExtentY = half.y, .halfExtentZ = half.z,
-                       .ownerEntity = owner, .texture = texture(tex)};
-}
-
-EntityRecord withOrigin(EntityRecord record, std::uint8_t flag, Xyz origin) {
-    record.originFlag = flag;
-    record.originX = origin.x;
-    record.originY = origin.y;
-    record.originZ = origin.z;
-    return record;
-}
-
-// Readable and writable by anyone: the loader opens its files for update,
-// also when the run has dropped root.
-void writeOpenLevel(const fs::path& base, const std::vector<BrushRecord>& brushes,
-                    const std::vector<EntityRecord>& entities) {
-    writeLevel(base, brushes, entities);
-    for (const char* ext : {".k_b", ".k_e"}) {
-        fs::permissions(base.string() + ext,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::group_write | fs::perms::others_read |
-                            fs::perms::others_write);
-    }
-}
-
 // The level of the worked example: a door with one wooden box.
-struct Level {
-    std::vector<BrushRecord> brushes;
-    std::vector<EntityRecord> entities;
-};
-
-Level doorLevel() {
+LevelData doorLevel() {
     return {{box({128, -64, 24}, {32, 16, 8}, 0, "wood1")},
             {withOrigin(entity({R"("classname" "door")", "", R"("speed" "100")"}), 1,
                         {128, -64, 0})}};
+}
+
+// The bytes writeMap leaves in a fresh file for `level`.
+std::string mapOf(const LevelData& level) {
+    TempDir dir;
+    writeMap(level, (dir / "out.map").string());
+    return readFile(dir / "out.map");
 }
 
 const std::string DoorMap = crlf(R"map(
@@ -124,23 +92,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 // ---------------------------------------------------------------------------
 // The worked example, byte for byte.
 
-TEST(MapWriterRun, WorkedExampleByteForByte) {
+TEST(MapWriter, WorkedExampleByteForByte) {
     ASSERT_EQ(DoorMap.size(), 502u);
     ASSERT_EQ(linesOf(DoorMap).size(), 13u);
-
-    TempDir dir;
-    const Level level = doorLevel();
-    writeLevel(dir / "door", level.brushes, level.entities);
-    const RunResult result = runTamro(dir.path(), {"door"});
-
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(printable(result.out, true), printable(reportText("DOOR", 1, 1, "DOOR.MAP"), true));
-    EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(DoorMap, true));
+    EXPECT_EQ(printable(mapOf(doorLevel()), true), printable(DoorMap, true));
 }
 
 // ---------------------------------------------------------------------------
-// Edge cases: each level converted by the binary, the whole map compared.
+// Edge cases: each level written, the whole map compared.
 
 // A key line or texture whose length byte claims more than its room: the
 // room is filled and the length set afterwards.
@@ -155,7 +114,7 @@ BrushRecord overlongTexture(BrushRecord brush, std::uint8_t length) {
     return brush;
 }
 
-Level overlongLevel() {
+LevelData overlongLevel() {
     EntityRecord first = entity({});
     first.keyLines[0] = overlongKeyLine(R"("message" "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx")", 51);
     first.keyLines[5] = overlongKeyLine(R"("key6" "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy")", 255);
@@ -165,7 +124,7 @@ Level overlongLevel() {
             {first, entity({R"("classname" "second")"})}};
 }
 
-Level rotatedLevel() {
+LevelData rotatedLevel() {
     const Real6 r0{};
     const Real6 r30 = real6Bytes(0x85, 0, 0, 0, 0, 0x70);
     const Real6 r45 = real6Bytes(0x86, 0, 0, 0, 0, 0x34);
@@ -183,10 +142,10 @@ Level rotatedLevel() {
             {entity({R"("classname" "worldspawn")"})}};
 }
 
-TEST(MapWriterRun, EdgeCasesGiveTheWholeExpectedMap) {
+TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
     struct Case {
         const char* name;
-        Level level;
+        LevelData level;
         std::string expected;  // LF line ends here; CR LF in the file
         std::string existing = {};  // lvl.map before the run, when not empty
     };
@@ -450,27 +409,19 @@ TEST(MapWriterRun, EdgeCasesGiveTheWholeExpectedMap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        writeLevel(dir / "lvl", c.level.brushes, c.level.entities);
-        if (!c.existing.empty()) writeFile(dir / "lvl.map", c.existing);
-        const RunResult result = runTamro(dir.path(), {"lvl"});
+        const fs::path out = dir / "lvl.map";
+        if (!c.existing.empty()) writeFile(out, c.existing);
 
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(printable(result.out, true),
-                  printable(reportText("LVL", static_cast<int>(c.level.brushes.size()),
-                                       static_cast<int>(c.level.entities.size()), "LVL.MAP"), true));
-        const std::string written = readFile(dir / "lvl.map");
-        EXPECT_EQ(printable(written, true), printable(crlf(c.expected), true));
-        EXPECT_EQ(written.size(), crlf(c.expected).size());
-        ASSERT_GE(written.size(), 2u);
-        EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+        writeMap(c.level, out.string());
+
+        EXPECT_EQ(printable(readFile(out), true), printable(crlf(c.expected), true));
     }
 }
 
 // No entity file can be empty (the loader stops at 100), so a level without
 // entities reaches the writer only from inside: the file is created, or an
 // existing one truncated, and stays empty.
-TEST(MapWriterDirect, NoEntitiesGiveAnEmptyFile) {
+TEST(MapWriter, NoEntitiesGiveAnEmptyFile) {
     struct Case {
         const char* name;
         std::string existing;  // empty: no file before
@@ -481,12 +432,7 @@ TEST(MapWriterDirect, NoEntitiesGiveAnEmptyFile) {
         TempDir dir;
         const fs::path out = dir / "none.map";
         if (!c.existing.empty()) writeFile(out, c.existing);
-        LevelData level;
-        level.brushTable.push_back(encodeBrush(box({1, 2, 3}, {4, 5, 6}, 0, "stone")));
-        level.brushCount = 1;
-        level.entityCount = 0;
-
-        writeMap(level, out.string());
+        writeMap(LevelData{.brushTable = {box({1, 2, 3}, {4, 5, 6}, 0, "stone")}}, out.string());
 
         ASSERT_TRUE(fs::is_regular_file(out));
         EXPECT_EQ(fs::file_size(out), 0u);
@@ -496,50 +442,85 @@ TEST(MapWriterDirect, NoEntitiesGiveAnEmptyFile) {
 // ---------------------------------------------------------------------------
 // Outputs that cannot be written, and character devices that can.
 
-TEST(MapWriterRun, FailedOutputEndsAfterTheReport) {
+// writeMap run in a child process (unprivileged when asked and started as
+// root), so that the map file a failure leaves open goes with the child: the
+// error it raised, or nothing when it returned.
+std::optional<FatalError> writeMapInChild(const LevelData& level, const fs::path& out,
+                                          bool unprivileged) {
+    int reply[2];
+    if (::pipe(reply) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::close(reply[0]);
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgid(unprivilegedUid()) != 0 || ::setuid(unprivilegedUid()) != 0)) {
+            ::_exit(2);
+        }
+        try {
+            writeMap(level, out.string());
+        } catch (const FatalError& error) {
+            const unsigned char said[2] = {static_cast<unsigned char>(error.number),
+                                           static_cast<unsigned char>(error.site)};
+            ::_exit(::write(reply[1], said, 2) == 2 ? 1 : 3);
+        }
+        ::_exit(0);
+    }
+    ::close(reply[1]);
+    unsigned char said[2] = {};
+    const ssize_t got = ::read(reply[0], said, 2);
+    ::close(reply[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        throw std::runtime_error("the writing child failed: status " + std::to_string(status));
+    }
+    if (got != 2) return std::nullopt;
+    return FatalError{said[0], static_cast<Site>(said[1])};
+}
+
+TEST(MapWriter, FailuresCarryTheirNumberAndSite) {
     struct Case {
         const char* name;
-        std::string output;  // second argument
-        std::string shown;   // report line 5
+        std::string output;  // relative to the temporary directory, or a device
         int number;
-        bool readOnlyExisting;  // a 0444 file of that name exists before the run
+        Site site;
+        bool readOnlyExisting = false;  // a 0444 file of that name, written unprivileged
     };
     const Case cases[] = {
-        {"missing output directory", "nodir/out.map", "NODIR/OUT.MAP", 3, false},
-        {"a device that is always full", "/dev/./full", "/DEV/./FULL", 101, false},
-        {"an existing read-only file, unprivileged", "locked.map", "LOCKED.MAP", 5, true},
+        {"missing output directory", "nodir/out.map", 3, Site::MapCreate},
+        {"a file used as a directory", "file/out.map", 3, Site::MapCreate},
+        {"the name of a directory", "folder", 5, Site::MapCreate},
+        {"an existing read-only file", "locked.map", 5, Site::MapCreate, true},
+        {"a device that is always full", "/dev/./full", 101, Site::MapWrite},
     };
     const std::string oldText = "old map\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const Level level = doorLevel();
-        writeOpenLevel(dir / "door", level.brushes, level.entities);
+        writeFile(dir / "file", "a file, not a directory");
+        fs::create_directory(dir / "folder");
+        const fs::path out = c.output.front() == '/' ? fs::path(c.output) : dir / c.output;
         if (c.readOnlyExisting) {
-            writeFile(dir / c.output, oldText);
-            fs::permissions(dir / c.output,
-                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            writeFile(out, oldText);
+            fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
-        RunOptions options;
-        options.dropPrivileges = true;  // root would write through 0444
-        const RunResult result = runTamro(dir.path(), {"door", c.output}, options);
 
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, c.number);
-        expectReportThenFatal(result.out, reportText("DOOR", 1, 1, c.shown), c.number);
+        const std::optional<FatalError> error = writeMapInChild(doorLevel(), out, c.readOnlyExisting);
+
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->number, c.number);
+        EXPECT_EQ(error->site, c.site);
         if (c.readOnlyExisting) {
-            EXPECT_EQ(readFile(dir / c.output), oldText);
-        } else if (c.output.rfind("/dev/", 0) != 0) {
-            EXPECT_FALSE(fs::exists(dir / c.output));
-            EXPECT_FALSE(fs::exists(dir / "nodir"));
+            EXPECT_EQ(readFile(out), oldText);
         }
+        EXPECT_FALSE(fs::exists(dir / "nodir"));
     }
 }
 
 TEST(MapWriterRun, CharacterDeviceOutputs) {
     TempDir dir;
-    const Level level = doorLevel();
-    writeLevel(dir / "door", level.brushes, level.entities);
+    writeLevel(dir / "door", doorLevel());
 
     const RunResult toNull = runTamro(dir.path(), {"door", "/dev/./null"});
     EXPECT_EQ(toNull.status, 0);
@@ -630,8 +611,7 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const Level level = doorLevel();
-        writeLevel(dir / "door", level.brushes, level.entities);
+        writeLevel(dir / "door", doorLevel());
         std::string trace;
         const RunResult result = traced(dir.path(), {TAMRO_BINARY, "door", c.output}, trace);
         if (trace.empty()) GTEST_SKIP() << "strace cannot trace here (status " << result.status << ")";
@@ -672,13 +652,14 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         const std::string report = reportText("DOOR", 1, 1, "DOOR.MAP");
         const std::string front = DoorMap.substr(0, static_cast<std::size_t>(c.limit));
         TempDir dir;
-        const Level level = doorLevel();
-        writeLevel(dir / "door", level.brushes, level.entities);
+        writeLevel(dir / "door", doorLevel());
 
-        const RunResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = c.limit});
+        const RunResult result =
+            runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = c.limit});
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 101);
-        expectReportThenFatal(result.out, report, 101);
+        EXPECT_EQ(printable(result.out, true),
+                  printable(report + "Runtime error 101 at 0003:0020.\r\n", true));
         EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(front, true));
 
         // The same run under the tracer, the limit set by prlimit on itself
@@ -695,6 +676,99 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         EXPECT_EQ(seen.writes, c.writes) << trace;
         EXPECT_EQ(seen.closed, c.closed) << trace;
         EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(front, true));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A brush with an angle too large for its sine ends the run with 207 at its
+// first corner, after its "   {" line went into the buffer. Every block that text
+// completed must be on disk, also the block the "   {" line itself completes;
+// what is still in the buffer is lost with the run.
+
+// An entity whose block, up to its first brush, is `bytes` long (12 to 321):
+// "{" and key lines of nearly equal length.
+EntityRecord entityOfBytes(std::size_t bytes, std::string_view name) {
+    std::size_t rest = bytes - 3;  // after "{" CR LF
+    const std::size_t lines = (rest + 52) / 53;  // each line " " + key + CR LF, key at most 50
+    EntityRecord record;
+    for (std::size_t k = 0; k < lines; ++k) {
+        const std::size_t size = rest / (lines - k);
+        std::string key = R"(")" + std::string(name) + R"(" ")";
+        key.resize(size - 4, 'k');
+        key += '"';
+        record.keyLines[k] = keyLine(key);
+        rest -= size;
+    }
+    return record;
+}
+
+// An angle too large for its sine: 2^71 degrees.
+const Real6 TooLargeToTurn = real6Bytes(0xC8, 0, 0, 0, 0, 0);
+
+TEST(MapWriterRun, BrushThatCannotBeTurnedLeavesTheWholeBlocksBeforeIt) {
+    const BrushRecord sound = box({0, 0, 0}, {8, 8, 8}, 0, "sound");
+    struct Case {
+        std::string name;
+        LevelData level;  // the brush with texture "failing" gets the angle
+        int axis;         // 0 X, 1 Y, 2 Z
+    };
+    std::vector<Case> cases;
+    for (std::size_t head = 110; head <= 140; ++head) {
+        const std::string bytes = std::to_string(head) + " bytes before it";
+        cases.push_back({"the first brush, " + bytes,
+                         {{box({1, 2, 3}, {4, 5, 6}, 0, "failing")}, {entityOfBytes(head, "a")}},
+                         1});
+        cases.push_back({"the second brush of its entity, " + bytes + " the first",
+                         {{sound, box({1, 2, 3}, {4, 5, 6}, 0, "failing")}, {entityOfBytes(head, "b")}},
+                         0});
+        // The failing brush stands first in the brush file, yet is written last.
+        cases.push_back({"the brush of the second entity, " + bytes + " the first's brush",
+                         {{box({1, 2, 3}, {4, 5, 6}, 1, "failing"), sound},
+                          {entityOfBytes(head, "c"), entityOfBytes(130, "d")}},
+                         2});
+    }
+
+    std::vector<std::size_t> completedByTheLine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The complete text of the same level with the angle left at zero:
+        // the failing run must have written it up to the brush's "   {" line.
+        const std::string full = mapOf(c.level);
+        const std::size_t face = full.find(" failing 0 0 0 1.0 1.0\r\n");
+        ASSERT_NE(face, std::string::npos);
+        const std::size_t opened = full.rfind("   {\r\n", face);
+        ASSERT_NE(opened, std::string::npos);
+        const std::size_t written = opened + 6;
+        const std::string expected = full.substr(0, written / MapBufferSize * MapBufferSize);
+        completedByTheLine.push_back(written % MapBufferSize < 6 ? written / MapBufferSize : 0);
+
+        LevelData level = c.level;
+        for (BrushRecord& brush : level.brushTable) {
+            if (brush.texture.text() != "failing") continue;
+            (c.axis == 0 ? brush.angleX : c.axis == 1 ? brush.angleY : brush.angleZ) = TooLargeToTurn;
+        }
+        TempDir dir;
+        writeLevel(dir / "lvl", level);
+
+        const RunResult result = runTamro(dir.path(), {"lvl"});
+
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 207);
+        EXPECT_EQ(printable(result.out, true),
+                  printable(reportText("LVL", static_cast<int>(level.brushCount()),
+                                       static_cast<int>(level.entityCount()), "LVL.MAP") +
+                                "Runtime error 207 at 0002:0010.\r\n",
+                            true));
+        const std::string kept = readFile(dir / "lvl.map");
+        EXPECT_EQ(kept.size(), expected.size()) << written << " bytes up to the failing brush";
+        EXPECT_EQ(printable(kept, true), printable(expected, true));
+    }
+    // The sweep must reach the cases that matter: the failing brush's own
+    // "   {" line completing the first, the fourth and the fifth block.
+    for (const std::size_t block : {1u, 4u, 5u}) {
+        EXPECT_NE(std::find(completedByTheLine.begin(), completedByTheLine.end(), block),
+                  completedByTheLine.end())
+            << "no case where the \"   {\" line completes block " << block;
     }
 }
 

@@ -48,6 +48,20 @@ EntityRecord entity(std::vector<std::string_view> keyLines) {
     return record;
 }
 
+BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner, std::string_view tex) {
+    return BrushRecord{.centerX = centre.x, .centerY = centre.y, .centerZ = centre.z,
+                       .halfExtentX = half.x, .halfExtentY = half.y, .halfExtentZ = half.z,
+                       .ownerEntity = owner, .texture = texture(tex)};
+}
+
+EntityRecord withOrigin(EntityRecord record, std::uint8_t flag, Xyz origin) {
+    record.originFlag = flag;
+    record.originX = origin.x;
+    record.originY = origin.y;
+    record.originZ = origin.z;
+    return record;
+}
+
 std::string brushFileBytes(const std::vector<BrushRecord>& brushes) {
     std::string bytes;
     for (const BrushRecord& brush : brushes) {
@@ -72,6 +86,10 @@ void writeLevel(const std::filesystem::path& base, const std::vector<BrushRecord
     writeFile(base.string() + ".k_e", entityFileBytes(entities));
 }
 
+void writeLevel(const std::filesystem::path& base, const LevelData& level) {
+    writeLevel(base, level.brushTable, level.entityTable);
+}
+
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -84,45 +102,69 @@ std::string readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string hex(std::span<const std::uint8_t> bytes) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t b : bytes) {
+        if (!text.empty()) text += ' ';
+        text += Digits[b >> 4];
+        text += Digits[b & 15];
+    }
+    return text;
+}
+
+std::string hex(std::string_view bytes) {
+    return hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+std::string unhex(std::string_view text) {
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        throw std::invalid_argument("not a hex digit: " + std::string(1, c));
+    };
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) throw std::invalid_argument("odd number of hex digits");
+        bytes += static_cast<char>(digit(text[i]) << 4 | digit(text[i + 1]));
+        i += 2;
+    }
+    return bytes;
+}
+
 ExampleLevel exampleLevel() {
     ExampleLevel level;
     EntityRecord world = entity({R"("classname" "worldspawn")", R"("message" "Example hall")"});
-    EntityRecord light = entity({R"("classname" "light")", R"("light" "300")"});
-    light.originFlag = 1;
-    light.originX = 0;
-    light.originY = 0;
-    light.originZ = 96;
-    EntityRecord player = entity({R"("classname" "info_player_start")", R"("angle" "90")"});
-    player.originFlag = 1;
-    player.originY = -160;
-    player.originZ = 24;
+    const EntityRecord light =
+        withOrigin(entity({R"("classname" "light")", R"("light" "300")"}), 1, {0, 0, 96});
+    const EntityRecord player =
+        withOrigin(entity({R"("classname" "info_player_start")", R"("angle" "90")"}), 1, {0, -160, 24});
     EntityRecord door = entity({R"("classname" "func_door")", R"("angle" "-1")",
                                 R"("speed" "100")"});
     level.entities = {world, light, player, door};
 
-    auto box = [](std::int16_t cx, std::int16_t cy, std::int16_t cz, std::int16_t hx,
-                  std::int16_t hy, std::int16_t hz, std::uint16_t owner, std::string_view tex) {
-        return BrushRecord{.centerX = cx, .centerY = cy, .centerZ = cz, .halfExtentX = hx,
-                           .halfExtentY = hy, .halfExtentZ = hz, .ownerEntity = owner,
-                           .texture = texture(tex)};
-    };
     level.brushes = {
-        box(0, 0, -8, 256, 256, 8, 0, "floor1"),     // floor
-        box(0, 0, 200, 256, 256, 8, 0, "ceil1"),     // ceiling
-        box(-264, 0, 96, 8, 256, 112, 0, "wall1"),   // west wall
-        box(264, 0, 96, 8, 256, 112, 0, "wall1"),    // east wall
-        box(0, 264, 96, 256, 8, 112, 0, "wall1"),    // north wall
-        box(0, -264, 96, 256, 8, 112, 0, "wall1"),   // south wall
+        box({0, 0, -8}, {256, 256, 8}, 0, "floor1"),      // floor
+        box({0, 0, 200}, {256, 256, 8}, 0, "ceil1"),      // ceiling
+        box({-264, 0, 96}, {8, 256, 112}, 0, "wall1"),    // west wall
+        box({264, 0, 96}, {8, 256, 112}, 0, "wall1"),     // east wall
+        box({0, 264, 96}, {256, 8, 112}, 0, "wall1"),     // north wall
+        box({0, -264, 96}, {256, 8, 112}, 0, "wall1"),    // south wall
     };
-    BrushRecord ramp = box(0, 128, 24, 64, 32, 8, 0, "metal2");
+    BrushRecord ramp = box({0, 128, 24}, {64, 32, 8}, 0, "metal2");
     ramp.angleX = real6(15);  // a tilted ramp
-    BrushRecord pillar = box(128, 0, 64, 16, 16, 64, 0, "stone3");
+    BrushRecord pillar = box({128, 0, 64}, {16, 16, 64}, 0, "stone3");
     pillar.angleZ = real6(45);
-    BrushRecord slab = box(-128, -64, 32, 24, 24, 4, 0, "metal2");
+    BrushRecord slab = box({-128, -64, 32}, {24, 24, 4}, 0, "metal2");
     slab.angleX = real6(30);
     slab.angleY = real6(45);
     slab.angleZ = real6(60);
-    BrushRecord doorLeaf = box(0, 250, 56, 32, 4, 56, 3, "door1");
+    BrushRecord doorLeaf = box({0, 250, 56}, {32, 4, 56}, 3, "door1");
     level.brushes.insert(level.brushes.end(), {ramp, pillar, slab, doorLeaf});
     return level;
 }

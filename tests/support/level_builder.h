@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "level/level_data.h"
 #include "level/records.h"
 
 namespace tamro::test {
@@ -24,6 +26,17 @@ LengthText<KeyLineRoom> keyLine(std::string_view text);
 // An entity with these key lines (1 to 6, in order) and no origin line.
 EntityRecord entity(std::vector<std::string_view> keyLines);
 
+// Three 16-bit values: a centre, half-extents or an origin.
+struct Xyz {
+    std::int16_t x = 0, y = 0, z = 0;
+};
+
+// An unturned box brush.
+BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner = 0, std::string_view tex = "");
+
+// `record` with this origin flag and origin.
+EntityRecord withOrigin(EntityRecord record, std::uint8_t flag, Xyz origin);
+
 std::string brushFileBytes(const std::vector<BrushRecord>& brushes);
 std::string entityFileBytes(const std::vector<EntityRecord>& entities);
 
@@ -31,8 +44,17 @@ std::string entityFileBytes(const std::vector<EntityRecord>& entities);
 void writeLevel(const std::filesystem::path& base, const std::vector<BrushRecord>& brushes,
                 const std::vector<EntityRecord>& entities);
 
+void writeLevel(const std::filesystem::path& base, const LevelData& level);
+
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 std::string readFile(const std::filesystem::path& path);
+
+// Bytes as upper-case hex pairs with one space between, "40 00 E0 FF": the
+// form in which record layouts are written down, and readable in a failure.
+std::string hex(std::span<const std::uint8_t> bytes);
+std::string hex(std::string_view bytes);
+// The bytes of such a text; anything but hex digit pairs and spaces throws.
+std::string unhex(std::string_view text);
 
 // The level shipped in examples/: a small room with a light and a door.
 struct ExampleLevel {
