@@ -2,12 +2,12 @@
 // compiler or editor refuses or flags, or what the conversion drops; then one
 // summary line. Status 0 for no finding, 1 for findings, the fatal-error
 // number when the level cannot be read.
-#include <csignal>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "base/fatal.h"
+#include "base/platform_io.h"
 #include "check/check.h"
 #include "driver/console.h"
 #include "driver/report.h"
@@ -47,10 +47,9 @@ int runCheck(const std::vector<std::string>& args) {
 }  // namespace tamro
 
 int main(int argc, char** argv) {
-#ifndef _WIN32
-    // A reader that has gone is a numbered write error, as in tamro.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    // As in tamro: Ctrl-C ends the run with its status, a reader that has
+    // gone is a numbered write error.
+    tamro::platform::endOnInterrupt(tamro::errnum::Interrupted);
     tamro::guardConsole();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
