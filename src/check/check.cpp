@@ -178,8 +178,9 @@ void checkEntity(const EntityRecord& entity, bool first, std::vector<std::string
     }
     if (!broken.empty()) {
         texts.push_back((broken.size() == 1 ? "key line " : "key lines ") + listText(broken) +
-                        (broken.size() == 1 ? " is not a" : " are not") +
-                        " \"key\" \"value\" pair: a map compiler stops at this entity");
+                        (broken.size() == 1 ? " is not a \"key\" \"value\" pair"
+                                            : " are not \"key\" \"value\" pairs") +
+                        ": a map compiler stops at this entity");
     }
     if (!classname) {
         texts.push_back("no \"classname\" key: editors and compilers cannot tell what the entity is");
@@ -218,10 +219,14 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
         if (i == BrushCapacity) texts.push_back(beyondText(level.brushCount(), BrushCapacity, "brushes", "brush"));
         const BrushRecord& brush = level.brushTable[i];
         if (brush.ownerEntity >= level.entityCount()) {
-            texts.push_back("owner entity index " + decimalText(brush.ownerEntity) +
-                            " (0-based) is not among the " +
-                            decimalText(static_cast<std::int64_t>(level.entityCount())) +
-                            " entities loaded: the brush is left out of the map");
+            const std::string last =
+                level.entityCount() == 0
+                    ? std::string("no entity is loaded")
+                    : "the last entity loaded is index " +
+                          decimalText(static_cast<std::int64_t>(level.entityCount() - 1));
+            texts.push_back("owned by entity index " + decimalText(brush.ownerEntity) +
+                            " (0-based), but " + last +
+                            ": the brush is left out of the map");
         } else {
             checkBrush(brush, texts);
         }
