@@ -1,27 +1,29 @@
 # Install rules, the Debian package and the test of the installed program.
 #
-#   cmake --install <build> [--prefix DIR]   bin/tamro, share/man/man1/tamro.1[.gz],
+#   cmake --install <build> [--prefix DIR]   bin/tamro, bin/tamro-check,
+#                                            share/man/man1/tamro.1[.gz], tamro-check.1[.gz],
 #                                            share/man/man5/tamro.5[.gz],
 #                                            share/doc/tamro/README.md
 #   cd <build> && cpack -G DEB               tamro_<version>_<arch>.deb
 include(GNUInstallDirs)
 
-install(TARGETS tamro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tamro tamro-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Debian wants manual pages compressed; gzip -n keeps the file the same from
 # build to build. They are made when CMake configures (again whenever a page
-# changes), so an install needs no build target beyond tamro. Where there is
-# no gzip the pages are installed as they are.
+# changes), so an install needs no build target beyond the programs. Where
+# there is no gzip the pages are installed as they are.
 find_program(TAMRO_GZIP gzip)
-foreach(section 1 5)
-  set(tamro_man_page ${CMAKE_CURRENT_SOURCE_DIR}/tamro.${section})
+foreach(page tamro.1 tamro.5 tamro-check.1)
+  string(REGEX MATCH "[0-9]$" section ${page})
+  set(tamro_man_page ${CMAKE_CURRENT_SOURCE_DIR}/${page})
   if(TAMRO_GZIP AND NOT WIN32)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_man_page})
     execute_process(COMMAND ${TAMRO_GZIP} -9 -n -c ${tamro_man_page}
-                    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/tamro.${section}.gz
+                    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz
                     RESULT_VARIABLE tamro_gzip_status)
     if(tamro_gzip_status EQUAL 0)
-      set(tamro_man_page ${CMAKE_CURRENT_BINARY_DIR}/tamro.${section}.gz)
+      set(tamro_man_page ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
     endif()
   endif()
   install(FILES ${tamro_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})

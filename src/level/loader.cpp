@@ -1,5 +1,6 @@
 #include "level/loader.h"
 
+#include "base/directory.h"
 #include "base/fatal.h"
 #include "base/os_error.h"
 #include "base/platform_io.h"
@@ -16,6 +17,49 @@ constexpr FileSites BrushSites{Site::BrushOpen, Site::BrushNotRegular, Site::Bru
                                Site::BrushRead, Site::BrushShortRead, Site::BrushClose};
 constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::EntitySize,
                                 Site::EntityRead, Site::EntityShortRead, Site::EntityClose};
+
+bool sameApartFromCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+// Levels copied from old disks are often named in capitals (E1M1.K_B). For
+// a name that is not found as typed: the one entry of its directory that
+// differs from it in the case of a..z only, with the directory part as
+// typed; "" when there is none, or more than one to choose from.
+std::string otherCaseName(const std::string& name) {
+#ifdef _WIN32
+    const std::string::size_type cut = name.find_last_of("/\\:");
+#else
+    const std::string::size_type cut = name.find_last_of('/');
+#endif
+    const std::string directory = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    const std::string file = name.substr(directory.size());
+    std::string found;
+    for (const std::string& entry : directoryNames(directory)) {
+        if (entry == file || !sameApartFromCase(entry, file)) continue;
+        if (!found.empty()) return std::string();
+        found = directory + entry;
+    }
+    return found;
+}
+
+// Opens a level file, or raises the open's error at `site`. Only "not
+// found" looks further; any failure on the file found instead is its own.
+platform::FileHandle openLevelFile(const std::string& name, Site site) {
+    platform::FileHandle file = platform::openInput(name.c_str());
+    if (file != platform::NoFile) return file;
+    const int number = openFailureNumber(name);
+    const std::string other = number == errnum::FileNotFound ? otherCaseName(name) : std::string();
+    if (other.empty()) fatalError(number, site);
+    file = platform::openInput(other.c_str());
+    if (file == platform::NoFile) fatalError(openFailureNumber(other), site);
+    return file;
+}
 
 // Closes an input file that a fatal error leaves behind, so that a caller
 // which catches the error and goes on (the tests do) keeps its descriptors.
@@ -34,8 +78,7 @@ void loadRecords(const std::string& name, std::vector<Record>& table,
                  Record (*decode)(const std::array<std::uint8_t, Size>&), const FileSites& sites) {
     // Read and write access, as the level format has always asked for; never
     // created. The open cannot stall on a FIFO; such an input is refused just below.
-    const platform::FileHandle file = platform::openInput(name.c_str());
-    if (file == platform::NoFile) fatalError(openFailureNumber(name), sites.open);
+    const platform::FileHandle file = openLevelFile(name, sites.open);
     InputFile guard{file};
 
     platform::FileKind kind;

@@ -1,0 +1,119 @@
+// The tamro-check program as a user runs it: stdout bytes and exit status,
+// in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/report.h"
+#include "support/level_builder.h"
+#include "support/run_binary.h"
+
+namespace tamro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult runCheck(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options = {}) {
+    std::vector<std::string> argv{TAMRO_CHECK_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(dir, argv, options);
+}
+
+void copyExample(const fs::path& dir, const std::string& brushName, const std::string& entityName) {
+    const fs::path examples = fs::path(TAMRO_SOURCE_DIR) / "examples";
+    fs::copy_file(examples / "e1m1.k_b", dir / brushName);
+    fs::copy_file(examples / "e1m1.k_e", dir / entityName);
+}
+
+// One brush without a texture, one owned by an entity that is not there.
+void writeFlawedLevel(const fs::path& base) {
+    BrushRecord blank{.halfExtentX = 8, .halfExtentY = 8, .halfExtentZ = 8};
+    BrushRecord stray = blank;
+    stray.texture = texture("wall1");
+    stray.ownerEntity = 3;
+    writeLevel(base, {blank, stray}, {entity({R"("classname" "worldspawn")"})});
+}
+
+struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> setUp;
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+};
+
+TEST(CheckProgram, LinesAndStatus) {
+    const auto example = [](const fs::path& dir) { copyExample(dir, "e1m1.k_b", "e1m1.k_e"); };
+    const auto capitals = [](const fs::path& dir) { copyExample(dir, "E1M1.K_B", "E1M1.K_E"); };
+    const std::vector<Case> cases{
+        {"the shipped example", example, {"e1m1"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"findings", [](const fs::path& dir) { writeFlawedLevel(dir / "bad"); }, {"bad"},
+         "bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+         "bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
+         " brush is left out of the map\r\n"
+         "bad: 2 findings in 2 brushes and 1 entities\r\n",
+         1},
+        {"a level in a folder", [](const fs::path& dir) {
+             fs::create_directory(dir / "maps");
+             writeFlawedLevel(dir / "maps" / "bad");
+         },
+         {"maps/bad"},
+         "maps/bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+         "maps/bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0:"
+         " the brush is left out of the map\r\n"
+         "maps/bad: 2 findings in 2 brushes and 1 entities\r\n",
+         1},
+        {"names in capitals, typed in lower case", capitals, {"e1m1"},
+         "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"names in capitals, typed so", capitals, {"E1M1"},
+         "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"two names in other case", [](const fs::path& dir) {
+             copyExample(dir, "E1M1.K_B", "E1M1.K_E");
+             fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
+         },
+         {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2},
+        {"no level", [](const fs::path&) {}, {"missing"}, "Runtime error 002 at 0001:0010.\r\n", 2},
+        {"no entity file", [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
+         {"x"}, "Runtime error 002 at 0001:0110.\r\n", 2},
+        {"a cut-short brush file", [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
+         {"x"}, "Runtime error 100 at 0001:0024.\r\n", 100},
+        {"no name", [](const fs::path&) {}, {}, std::string(NoNameLine) + "\r\n", 0},
+        {"a dot in the name", example, {"e1m1.k_b"}, std::string(DotInNameLine) + "\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.setUp(dir.path());
+        const RunResult run = runCheck(dir.path(), c.args);
+        EXPECT_EQ(printable(run.out, true), printable(c.out, true));
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+// Without a standard output the findings cannot be told: the closed-console number.
+TEST(CheckProgram, ClosedStandardOutput) {
+    TempDir dir;
+    writeFlawedLevel(dir / "bad");
+    RunOptions options;
+    options.closeStdout = true;
+    EXPECT_EQ(runCheck(dir.path(), {"bad"}, options).status, 6);
+}
+
+// Nothing is written: the check leaves the level and its folder as they were.
+TEST(CheckProgram, WritesNoFile) {
+    TempDir dir;
+    writeFlawedLevel(dir / "bad");
+    const std::string brushes = readFile(dir / "bad.k_b");
+    ASSERT_EQ(runCheck(dir.path(), {"bad", "out"}).status, 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bad.k_b", "bad.k_e"}));
+    EXPECT_EQ(readFile(dir / "bad.k_b"), brushes);
+}
+
+}  // namespace
+}  // namespace tamro::test
