@@ -2,30 +2,31 @@
 
 #include <new>
 
-#include "driver/console.h"
 #include "base/fatal.h"
+#include "base/platform_io.h"
+#include "driver/console.h"
 #include "driver/report.h"
 #include "level/loader.h"
 #include "mapout/map_writer.h"
 
 namespace tamro {
 
-namespace {
-
-void convert(const std::vector<std::string>& args) {
+int convertLevel(const std::vector<std::string>& args) {
     const std::string& baseName = args[0];
     const LevelData level = loadLevel(baseName);
     const std::string mapName = outputName(args);
-    for (const std::string& line :
-         reportLines(baseName, level.brushCount(), level.entityCount(), mapName)) {
+    for (const std::string& line : reportLines(baseName, level.brushCount(), level.entityCount(), mapName)) {
         writeConsoleLine(line);
     }
     writeMap(level, mapName);
+    return 0;
 }
 
-}  // namespace
-
-int runConversion(const std::vector<std::string>& args) {
+int runCommand(int argc, char** argv, CommandBody body) {
+    // Ctrl-C ends the run at once with its status and no message; partial files stay.
+    platform::endOnInterrupt(errnum::Interrupted);
+    guardConsole();
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         // An empty name would read ".k_b" and ".k_e": refuse it like a missing one.
         if (args.empty() || args[0].empty()) {
@@ -36,8 +37,7 @@ int runConversion(const std::vector<std::string>& args) {
             writeConsoleLine(DotInNameLine);
             return 0;
         }
-        convert(args);
-        return 0;
+        return body(args);
     } catch (const FatalError& error) {
         writeConsoleLineUnchecked(fatalErrorLine(error));
         return error.number;

@@ -1,5 +1,6 @@
-// The run sequence of one conversion: argument rules, load, report, write.
-// Returns the exit status; a fatal error is caught here and reported.
+// One run of a command of this system, from start to exit status: Ctrl-C,
+// the console, the argument rules, the command's own sequence, and the report
+// of a fatal error. tamro's own sequence is `convertLevel`.
 #pragma once
 
 #include <string>
@@ -7,7 +8,17 @@
 
 namespace tamro {
 
-// `args` are the command-line arguments after the program name.
-int runConversion(const std::vector<std::string>& args);
+// A command's sequence, given the arguments after the program name (the
+// first is a base name without "."); returns the exit status, or ends with a
+// fatal error.
+using CommandBody = int (*)(const std::vector<std::string>& args);
+
+// Ctrl-C ends the process with 255; a missing or empty name, or one holding
+// a ".", is refused with one line and status 0; a fatal error gives its line
+// and its number as status.
+int runCommand(int argc, char** argv, CommandBody body);
+
+// Load, report, write the map; 0 when the map is written.
+int convertLevel(const std::vector<std::string>& args);
 
 }  // namespace tamro
