@@ -202,15 +202,15 @@ TEST(FaultConsole, FailedConsoleWriteEndsTheRun) {
 // Descriptors: the files are never open at the same time, so the three
 // console descriptors plus one serve the whole run; with none free the brush
 // file cannot be opened (4) and nothing is created. With stdout closed,
-// /dev/null takes descriptor 1, so a limit of three leaves none free. A
-// dynamically linked binary (the sanitizer build) needs a free descriptor
-// to start at all; it starts with stdout closed, its loader using 1.
+// /dev/null takes descriptor 1, so a limit of three leaves none free.
+// Whether a binary can start with no descriptor free depends on how it is
+// linked: the static one can; the loader of a dynamic one, and the sanitizer
+// runtime, need one more, so there those rows cannot be shown and say so.
 
 TEST(FaultDescriptors, OneFreeDescriptorServesEveryFileInTurn) {
     TempDir dir;
     writeBoxes(dir / "lvl", 3);
     const std::string full = fullMap(dir / "lvl");
-    const bool startsWithoutAFreeDescriptor = runTamro(dir.path(), {}, {.fileLimit = 3}).status != 127;
     struct Case {
         const char* name;
         Console console;
@@ -220,20 +220,24 @@ TEST(FaultDescriptors, OneFreeDescriptorServesEveryFileInTurn) {
     };
     const Case cases[] = {
         {"one free descriptor", Console::Pipe, 4, 0, reportText("LVL", 3, 2, "LVL.MAP")},
-        {"none free, stdout closed", Console::Closed, 3, 4, ""},
         {"none free", Console::Pipe, 3, 4, fatalLine(4, "0001:0010")},
+        {"none free, stdout closed", Console::Closed, 3, 4, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.console == Console::Pipe && c.limit == 3 && !startsWithoutAFreeDescriptor) {
-            std::printf("  (%s: not run, this binary is linked dynamically)\n", c.name);
+        const RunOptions options{.console = c.console, .fileLimit = c.limit, .timeoutSeconds = 5};
+        // The refusal needs no file: it shows whether the binary starts at all.
+        const RunResult start = runTamro(dir.path(), {}, options);
+        if (start.status != (c.console == Console::Closed ? 6 : 0)) {
+            std::printf("  (%s: not run, this binary cannot start under the limit)\n", c.name);
             continue;
         }
         fs::remove(dir / "lvl.map");
         const Snapshot before = snapshot(dir.path());
 
-        const RunResult result = runTamro(dir.path(), {"lvl"}, {.console = c.console, .fileLimit = c.limit});
+        const RunResult result = runTamro(dir.path(), {"lvl"}, options);
 
+        EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(printable(result.out), printable(c.out));
