@@ -117,19 +117,12 @@ private:
     mpfr_t value_;
 };
 
-double hypotOf(double x, double y) {
+// f(x, y) for hypot and atan2.
+double mpfrOf(int (*function)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), double x, double y) {
     Real a, b, r;
     mpfr_set_d(a.get(), x, MPFR_RNDN);
     mpfr_set_d(b.get(), y, MPFR_RNDN);
-    mpfr_hypot(r.get(), a.get(), b.get(), MPFR_RNDN);
-    return r.result();
-}
-
-double atan2Of(double y, double x) {
-    Real a, b, r;
-    mpfr_set_d(a.get(), y, MPFR_RNDN);
-    mpfr_set_d(b.get(), x, MPFR_RNDN);
-    mpfr_atan2(r.get(), a.get(), b.get(), MPFR_RNDN);
+    function(r.get(), a.get(), b.get(), MPFR_RNDN);
     return r.result();
 }
 
@@ -296,13 +289,13 @@ Tie findTie(Random& rng) {
     for (;;) {
         const int a = static_cast<int>(rng.between(-32767, 32767));
         const int b = rng.chance(0.3) ? 0 : static_cast<int>(rng.between(-32767, 32767));
-        const double radius = hypotOf(a, b);
+        const double radius = mpfrOf(mpfr_hypot, a, b);
         if (radius < 4) continue;
         // Aim close to the radius: there the value moves slowly with the
         // angle, so Real6 steps of the angle come close to the target.
         const double magnitude = std::floor(radius * rng.uniform(0.6, 0.999)) + 0.5;
         const double target = rng.coin() ? magnitude : -magnitude;
-        const double phase = atan2Of(b, a);
+        const double phase = mpfrOf(mpfr_atan2, b, a);
         const double branch = rng.coin() ? 1 : -1;
         const double radians = branch * acosOf(target / radius) - phase;
         const Real6 start = real6(radians / radiansPerDegree);
