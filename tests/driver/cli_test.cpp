@@ -3,20 +3,11 @@
 // exist afterwards.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <map>
-#include <ostream>
-#include <optional>
-#include <regex>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/level_builder.h"
@@ -29,39 +20,6 @@ namespace fs = std::filesystem;
 
 const std::string NoNameLine = "specify file (without extension) to process\r\n";
 const std::string DotInNameLine = "specify file (WITHOUT EXTENSION) to process\r\n";
-
-
-// The fatal-error line for `number`, checked in full: three digits, the
-// location as four hex digits, a colon and four more, a full stop, CR LF.
-void expectFatalLine(const std::string& line, int number) {
-    static const std::regex form(R"(Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, form)) << '"' << printable(line) << '"';
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    EXPECT_EQ(match[1].str(), digits);
-}
-
-// Every entry below `root`, by path relative to it, with its kind and size:
-// two equal snapshots mean no file was created, removed or resized.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot snapshot(const fs::path& root) {
-    Snapshot entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        const fs::file_status status = entry.symlink_status();
-        std::string kind = "other";
-        if (fs::is_regular_file(status)) {
-            kind = "file " + std::to_string(fs::file_size(entry.path()));
-        } else if (fs::is_directory(status)) {
-            kind = "dir";
-        } else if (fs::is_fifo(status)) {
-            kind = "fifo";
-        }
-        entries[fs::relative(entry.path(), root).string()] = kind;
-    }
-    return entries;
-}
 
 std::vector<BrushRecord> brushes(int count, std::uint16_t owner = 0) {
     std::vector<BrushRecord> records;
@@ -86,10 +44,6 @@ std::vector<EntityRecord> entities(int count) {
 void makeLevel(const fs::path& base, int nb, int ne) {
     fs::create_directories(base.parent_path());
     writeLevel(base, brushes(nb), entities(ne));
-}
-
-void makeFifo(const fs::path& path) {
-    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << path;
 }
 
 // ---------------------------------------------------------------------------
@@ -140,373 +94,103 @@ TEST(CliRefusal, PrintsOneLineAndTouchesNoFile) {
 }
 
 // ---------------------------------------------------------------------------
-// Input files that cannot be loaded: the fatal-error line only, its number as
-// the status, and no map file.
-
-enum class Kind { Missing, Bytes, Fifo, Directory };
-
-struct Input {
-    Kind kind;
-    std::string bytes;
-};
-
-Input missing() { return {Kind::Missing, {}}; }
-Input fifo() { return {Kind::Fifo, {}}; }
-Input directory() { return {Kind::Directory, {}}; }
-Input bytes(std::string content) { return {Kind::Bytes, std::move(content)}; }
-
-void place(const fs::path& path, const Input& input) {
-    switch (input.kind) {
-    case Kind::Missing: break;
-    case Kind::Bytes: writeFile(path, input.bytes); break;
-    case Kind::Fifo: makeFifo(path); break;
-    case Kind::Directory: fs::create_directory(path); break;
-    }
-}
+// Level files that cannot be loaded: the fatal-error line only, naming the
+// check that failed, its number as the status, quickly (a FIFO must not
+// stall the run), and no file created.
 
 TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
     const std::string goodBrushes = brushFileBytes(brushes(2));
     const std::string goodEntities = entityFileBytes(entities(2));
+    using Make = std::function<void(const fs::path& dir)>;
+    const auto file = [](const char* name, std::string bytes) -> Make {
+        return [=](const fs::path& d) { writeFile(d / name, bytes); };
+    };
+    const auto fifo = [](const char* name) -> Make {
+        return [=](const fs::path& d) { ASSERT_EQ(::mkfifo((d / name).c_str(), 0666), 0); };
+    };
+    const auto folder = [](const char* name) -> Make {
+        return [=](const fs::path& d) { fs::create_directory(d / name); };
+    };
+    const auto link = [](const char* target, const char* name) -> Make {
+        return [=](const fs::path& d) { fs::create_symlink(target, d / name); };
+    };
+    const Make brushFile = file("e1m1.k_b", goodBrushes);
+    const Make entityFile = file("e1m1.k_e", goodEntities);
+    const Make none = [](const fs::path&) {};
     struct Case {
         const char* name;
-        Input brush;
-        Input entity;
+        Make brush;
+        Make entity;
+        std::string base;
         int number;
+        const char* location;
     };
-    // A FIFO entity file would be refused with 5 if it were opened, so a
-    // brush failure with a FIFO beside it shows the entity file was not opened.
+    // A FIFO entity file is refused if it is opened, so a brush failure
+    // beside one shows that the entity file was left alone.
     const Case cases[] = {
-        {"both files missing", missing(), missing(), 2},
-        {"brush file missing", missing(), bytes(goodEntities), 2},
-        {"brush file missing, entity file a FIFO", missing(), fifo(), 2},
-        {"entity file missing", bytes(goodBrushes), missing(), 2},
-        {"empty brush file", bytes(""), bytes(goodEntities), 100},
-        {"empty brush file, entity file missing", bytes(""), missing(), 100},
-        {"empty brush file, entity file a FIFO", bytes(""), fifo(), 100},
-        {"empty entity file", bytes(goodBrushes), bytes(""), 100},
-        {"brush file of 120 bytes", bytes(goodBrushes + std::string(20, 'x')),
-         bytes(goodEntities), 100},
-        {"brush file of 120 bytes, entity file missing",
-         bytes(goodBrushes + std::string(20, 'x')), missing(), 100},
+        {"both files missing", none, none, "e1m1", 2, "0001:0010"},
+        {"brush file missing, entity file a FIFO", none, fifo("e1m1.k_e"), "e1m1", 2, "0001:0010"},
+        {"entity file missing", brushFile, none, "e1m1", 2, "0001:0110"},
+        {"missing directory", brushFile, entityFile, "nodir/e1m1", 3, "0001:0010"},
+        {"missing directory two levels deep", brushFile, entityFile, "nodir/deeper/e1m1", 3,
+         "0001:0010"},
+        {"a file used as a directory", brushFile, file("file", "x"), "file/e1m1", 3, "0001:0010"},
+        {"an absolute path to a missing directory", brushFile, entityFile,
+         "/nonexistent-tamro-dir/e1m1", 3, "0001:0010"},
+        {"a name longer than a file name may be", brushFile, entityFile, std::string(300, 'n'), 3,
+         "0001:0010"},
+        {"brush file a symlink to itself", link("e1m1.k_b", "e1m1.k_b"), entityFile, "e1m1", 3,
+         "0001:0010"},
+        {"entity file in a loop of two symlinks", brushFile,
+         [&](const fs::path& d) {
+             link("other", "e1m1.k_e")(d);
+             link("e1m1.k_e", "other")(d);
+         },
+         "e1m1", 3, "0001:0110"},
+        {"a symlink loop in the directory part", brushFile, link("loop", "loop"), "loop/e1m1", 3,
+         "0001:0010"},
+        {"brush file a directory", folder("e1m1.k_b"), entityFile, "e1m1", 5, "0001:0010"},
+        {"entity file a directory", brushFile, folder("e1m1.k_e"), "e1m1", 5, "0001:0110"},
+        {"brush file a FIFO", fifo("e1m1.k_b"), entityFile, "e1m1", 5, "0001:0014"},
+        {"entity file a FIFO", brushFile, fifo("e1m1.k_e"), "e1m1", 5, "0001:0114"},
+        {"brush file a symlink to a FIFO",
+         [&](const fs::path& d) {
+             fifo("pipe")(d);
+             link("pipe", "e1m1.k_b")(d);
+         },
+         entityFile, "e1m1", 5, "0001:0014"},
+        {"brush file a symlink to /dev/zero", link("/dev/zero", "e1m1.k_b"), entityFile, "e1m1", 5,
+         "0001:0014"},
+        {"entity file a symlink to /dev/zero", brushFile, link("/dev/zero", "e1m1.k_e"), "e1m1", 5,
+         "0001:0114"},
+        {"empty brush file, entity file a FIFO", file("e1m1.k_b", ""), fifo("e1m1.k_e"), "e1m1",
+         100, "0001:0024"},
+        {"brush file of 49 bytes", file("e1m1.k_b", goodBrushes.substr(0, 49)), entityFile, "e1m1",
+         100, "0001:0024"},
         {"brush file of 120 bytes, entity file a FIFO",
-         bytes(goodBrushes + std::string(20, 'x')), fifo(), 100},
-        {"entity file of 313 + 100 bytes", bytes(goodBrushes),
-         bytes(goodEntities.substr(0, 313) + std::string(100, 'y')), 100},
-        {"brush file of 1 byte", bytes("\x01"), bytes(goodEntities), 100},
-        {"brush file of 49 bytes", bytes(goodBrushes.substr(0, 49)), bytes(goodEntities), 100},
-        {"entity file of 312 bytes", bytes(goodBrushes), bytes(goodEntities.substr(0, 312)), 100},
-        {"brush file is a directory", directory(), bytes(goodEntities), 5},
-        {"entity file is a directory", bytes(goodBrushes), directory(), 5},
-        {"brush file is a FIFO", fifo(), bytes(goodEntities), 5},
-        {"entity file is a FIFO", bytes(goodBrushes), fifo(), 5},
+         file("e1m1.k_b", goodBrushes + std::string(20, 'x')), fifo("e1m1.k_e"), "e1m1", 100,
+         "0001:0024"},
+        {"empty entity file", brushFile, file("e1m1.k_e", ""), "e1m1", 100, "0001:0124"},
+        {"entity file of 312 bytes", brushFile, file("e1m1.k_e", goodEntities.substr(0, 312)),
+         "e1m1", 100, "0001:0124"},
+        {"entity file of 313 + 100 bytes", brushFile,
+         file("e1m1.k_e", goodEntities.substr(0, 313) + std::string(100, 'y')), "e1m1", 100,
+         "0001:0124"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        place(dir / "e1m1.k_b", c.brush);
-        place(dir / "e1m1.k_e", c.entity);
+        c.brush(dir.path());
+        c.entity(dir.path());
         const Snapshot before = snapshot(dir.path());
 
-        const RunResult result = runTamro(dir.path(), {"e1m1"});
+        const RunResult result = runTamro(dir.path(), {c.base}, {.timeoutSeconds = 20});
 
+        EXPECT_FALSE(result.timedOut) << "the run hung";
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, c.number);
-        expectFatalLine(result.out, c.number);
-        EXPECT_FALSE(fs::exists(dir / "e1m1.map"));
+        EXPECT_EQ(printable(result.out), printable(fatalLine(c.number, c.location)));
         EXPECT_EQ(snapshot(dir.path()), before);
-    }
-}
-
-// Each place that detects a failure has its own fixed location: the same
-// failure gives the same line every time, another place another location.
-TEST(CliLoadFailure, LocationNamesThePlace) {
-    struct Case {
-        const char* name;
-        Input brush;
-        Input entity;
-    };
-    const Case cases[] = {
-        {"brush file missing", missing(), missing()},
-        {"entity file missing", bytes(brushFileBytes(brushes(1))), missing()},
-        {"brush file cut short", bytes("\x01"), missing()},
-        {"entity file cut short", bytes(brushFileBytes(brushes(1))), bytes("\x01")},
-    };
-    std::map<std::string, std::string> placeOf;  // location -> case
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        place(dir / "e1m1.k_b", c.brush);
-        place(dir / "e1m1.k_e", c.entity);
-        const RunResult first = runTamro(dir.path(), {"e1m1"});
-        const RunResult again = runTamro(dir.path(), {"e1m1"});
-        EXPECT_EQ(first.out, again.out);
-        ASSERT_GE(first.out.size(), 12u);
-        const std::string location = first.out.substr(first.out.size() - 12, 9);
-        const auto [at, fresh] = placeOf.emplace(location, c.name);
-        EXPECT_TRUE(fresh) << location << " also names: " << at->second;
-    }
-}
-
-TEST(CliLoadFailure, PathThatCannotBeReachedIsError3) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-    };
-    const Case cases[] = {
-        {"missing directory", {"nodir/e1m1"}},
-        {"missing directory with an output name", {"nodir/e1m1", "out"}},
-        {"missing directory two levels deep", {"nodir/deeper/e1m1"}},
-        {"missing directory below an existing one", {"maps/nodir/e1m1"}},
-        {"a file used as a directory", {"file/e1m1"}},
-        {"an absolute path to a missing directory", {"/nonexistent-tamro-dir/e1m1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        makeLevel(dir / "e1m1", 1, 1);
-        makeLevel(dir / "maps" / "e1m1", 1, 1);
-        writeFile(dir / "file", brushFileBytes(brushes(1)));
-        const Snapshot before = snapshot(dir.path());
-
-        const RunResult result = runTamro(dir.path(), c.args);
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 3);
-        expectFatalLine(result.out, 3);
-        EXPECT_EQ(snapshot(dir.path()), before);
-    }
-}
-
-// Each file is open on its own: with room for one descriptor beyond the three
-// standard ones, both input files load and the map file is written, which
-// fails with error 4 if any file is still open when the next one opens. (The
-// dynamic loader needs that one descriptor too, so a limit of three cannot
-// even start the program.)
-TEST(CliLoadFailure, OneFreeDescriptorIsEnough) {
-    // Descriptors this test process inherited (ctest leaves some open) must
-    // not reach the child and use up its one free descriptor.
-    std::vector<int> inherited;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename().string());
-        if (fd > STDERR_FILENO) inherited.push_back(fd);
-    }
-    for (const int fd : inherited) {
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-    }
-    TempDir dir;
-    makeLevel(dir / "e1m1", 2, 1);
-
-    RunOptions options;
-    options.fileLimit = 4;
-    const RunResult result = runTamro(dir.path(), {"e1m1"}, options);
-
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(printable(result.out), printable(reportText("E1M1", 2, 1, "E1M1.MAP")));
-    EXPECT_TRUE(fs::is_regular_file(dir / "e1m1.map"));
-}
-
-// ---------------------------------------------------------------------------
-// Every prefix of a valid file: a whole positive number of records loads,
-// every other length is a short read.
-
-struct Truncation {
-    const char* name;
-    const char* extension;
-    int records;     // records in the full file
-    int recordSize;  // bytes per record
-};
-
-void PrintTo(const Truncation& t, std::ostream* os) { *os << t.name; }
-
-class CliTruncation : public ::testing::TestWithParam<Truncation> {};
-
-TEST_P(CliTruncation, EveryCutLength) {
-    const Truncation& t = GetParam();
-    const bool brushSide = std::string(t.extension) == ".k_b";
-    const std::string full = brushSide ? brushFileBytes(brushes(t.records))
-                                       : entityFileBytes(entities(t.records));
-    ASSERT_EQ(full.size(), static_cast<std::size_t>(t.records * t.recordSize));
-    TempDir dir;
-    // The other file of the level holds one whole record.
-    if (brushSide) {
-        writeFile(dir / "e1m1.k_e", entityFileBytes(entities(1)));
-    } else {
-        writeFile(dir / "e1m1.k_b", brushFileBytes(brushes(1)));
-    }
-    const fs::path cut = dir / (std::string("e1m1") + t.extension);
-    for (std::size_t length = 0; length <= full.size(); ++length) {
-        SCOPED_TRACE("length " + std::to_string(length));
-        writeFile(cut, std::string_view(full).substr(0, length));
-
-        const RunResult result = runTamro(dir.path(), {"e1m1"});
-
-        EXPECT_EQ(result.signal, 0);
-        const bool whole = length > 0 && length % static_cast<std::size_t>(t.recordSize) == 0;
-        if (whole) {
-            const int count = static_cast<int>(length) / t.recordSize;
-            EXPECT_EQ(result.status, 0);
-            EXPECT_EQ(printable(result.out),
-                      printable(reportText("E1M1", brushSide ? count : 1, brushSide ? 1 : count,
-                                           "E1M1.MAP")));
-            EXPECT_TRUE(fs::exists(dir / "e1m1.map"));
-        } else {
-            EXPECT_EQ(result.status, 100);
-            expectFatalLine(result.out, 100);
-            EXPECT_FALSE(fs::exists(dir / "e1m1.map"));
-        }
-        fs::remove(dir / "e1m1.map");
-        if (::testing::Test::HasFailure()) break;  // one failing length tells enough
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, CliTruncation,
-                         ::testing::Values(Truncation{"BrushFile", ".k_b", 3, 50},
-                                           Truncation{"EntityFile", ".k_e", 2, 313}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------------------
-// Access: the input files are opened for reading and writing, so a read-only
-// file is refused. Run unprivileged, since root would be let in regardless.
-
-// True when this user is let into files whatever their mode (not root, yet
-// privileged), so that no refusal can be shown.
-bool modesAreIgnored() {
-    if (::geteuid() == 0) return false;  // the child drops to an unprivileged user
-    TempDir dir;
-    writeFile(dir / "probe", "x");
-    fs::permissions(dir / "probe", fs::perms::owner_read);
-    const int fd = ::open((dir / "probe").c_str(), O_RDWR);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
-TEST(CliAccess, InputWithoutWriteAccessIsError5) {
-    if (modesAreIgnored()) GTEST_SKIP() << "this user may write read-only files";
-    struct Case {
-        const char* name;
-        fs::perms brush;
-        std::optional<fs::perms> entity;  // nullopt: no entity file
-        int status;
-    };
-    using P = fs::perms;
-    const P readWrite = P::owner_read | P::owner_write | P::group_read | P::group_write |
-                        P::others_read | P::others_write;
-    const P readOnly = P::owner_read | P::group_read | P::others_read;
-    const P writeOnly = P::owner_write | P::group_write | P::others_write;
-    const Case cases[] = {
-        {"both files readable and writable", readWrite, readWrite, 0},
-        {"read-only brush file", readOnly, readWrite, 5},
-        {"read-only entity file", readWrite, readOnly, 5},
-        {"write-only brush file", writeOnly, readWrite, 5},
-        {"brush file without any access", P::none, readWrite, 5},
-        {"read-only brush file, entity file missing", readOnly, std::nullopt, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeFile(dir / "e1m1.k_b", brushFileBytes(brushes(1)));
-        fs::permissions(dir / "e1m1.k_b", c.brush);
-        if (c.entity) {
-            writeFile(dir / "e1m1.k_e", entityFileBytes(entities(1)));
-            fs::permissions(dir / "e1m1.k_e", *c.entity);
-        }
-        const Snapshot before = snapshot(dir.path());
-
-        RunOptions options;
-        options.dropPrivileges = true;
-        const RunResult result = runTamro(dir.path(), {"e1m1"}, options);
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, c.status);
-        if (c.status == 0) {
-            EXPECT_EQ(printable(result.out), printable(reportText("E1M1", 1, 1, "E1M1.MAP")));
-            EXPECT_TRUE(fs::exists(dir / "e1m1.map"));
-        } else {
-            expectFatalLine(result.out, c.status);
-            EXPECT_EQ(snapshot(dir.path()), before);
-        }
-    }
-}
-
-TEST(CliAccess, UnsearchableDirectoryIsError5) {
-    if (modesAreIgnored()) GTEST_SKIP() << "this user may enter any directory";
-    TempDir dir;
-    makeLevel(dir / "locked" / "e1m1", 1, 1);
-    fs::permissions(dir / "locked", fs::perms::owner_all);  // root only
-    if (::geteuid() != 0) fs::permissions(dir / "locked", fs::perms::none);
-
-    RunOptions options;
-    options.dropPrivileges = true;
-    const RunResult result = runTamro(dir.path(), {"locked/e1m1"}, options);
-    fs::permissions(dir / "locked", fs::perms::owner_all);  // so the cleanup can enter
-
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.status, 5);
-    expectFatalLine(result.out, 5);
-    EXPECT_FALSE(fs::exists(dir / "locked" / "e1m1.map"));
-}
-
-// ---------------------------------------------------------------------------
-// A console that cannot be written: a numbered status, no crash, no map file,
-// and the input files untouched (a closed descriptor 1 must not be reused
-// for a level file, which would then receive the report or the error line).
-
-// The bytes of every regular file below `root`, by relative path.
-std::map<std::string, std::string> contents(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
-        }
-    }
-    return files;
-}
-
-TEST(CliConsole, FailedConsoleWriteEndsTheRun) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        bool closeStdout;  // else stdout is /dev/full
-        int status;
-    };
-    const Case cases[] = {
-        {"report to a full device", {"e1m1"}, false, 101},
-        {"refusal line to a full device", {}, false, 101},
-        {"dot refusal to a full device", {"e1m1.k_b"}, false, 101},
-        {"load error line to a full device keeps the load error", {"nolevel"}, false, 2},
-        {"short read to a full device keeps the load error", {"short"}, false, 100},
-        {"report to a closed stdout", {"e1m1"}, true, 6},
-        {"refusal line to a closed stdout", {}, true, 6},
-        {"load error line to a closed stdout keeps the load error", {"nolevel"}, true, 2},
-        {"short read with a closed stdout keeps the load error", {"short"}, true, 100},
-        {"short entity file with a closed stdout", {"late"}, true, 100},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        makeLevel(dir / "e1m1", 2, 1);
-        writeFile(dir / "short.k_b", brushFileBytes(brushes(2)).substr(0, 75));
-        writeFile(dir / "short.k_e", entityFileBytes(entities(1)));
-        writeFile(dir / "late.k_b", brushFileBytes(brushes(1)));
-        writeFile(dir / "late.k_e", entityFileBytes(entities(2)).substr(0, 400));
-        const Snapshot before = snapshot(dir.path());
-        const auto bytesBefore = contents(dir.path());
-
-        RunOptions options;
-        if (c.closeStdout) {
-            options.closeStdout = true;
-        } else {
-            options.stdoutPath = "/dev/full";
-        }
-        const RunResult result = runTamro(dir.path(), c.args, options);
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(snapshot(dir.path()), before);
-        EXPECT_TRUE(contents(dir.path()) == bytesBefore) << "an input file was written";
     }
 }
 
@@ -514,17 +198,41 @@ TEST(CliConsole, FailedConsoleWriteEndsTheRun) {
 // Successful runs: the report bytes, the map file named as the arguments say,
 // and no other file created.
 
-TEST(CliReport, ExampleReportBytes) {
-    TempDir dir;
-    makeLevel(dir / "e1m1", 37, 5);
-    const RunResult result = runTamro(dir.path(), {"e1m1"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(printable(result.out), printable("TAMRO - Brannockhille\r\n"
-                                               "---------------------\r\n"
-                                               "E1M1.K_B: 37 brushes read.\r\n"
-                                               "E1M1.K_E: 5 entities read.\r\n"
-                                               "Writing: E1M1.MAP\r\n"));
-    EXPECT_TRUE(fs::is_regular_file(dir / "e1m1.map"));
+// Counts are shown whole, also past the classic table capacities and past
+// 16 bits (where 1.0 showed the low 16 bits: "0 brushes read.").
+TEST(CliReport, CountsAreShownWhole) {
+    struct Case {
+        const char* name;
+        int brushes;
+        int entities;
+        std::uint16_t owner;  // 0xFFFF: no brush belongs to a loaded entity, the map stays small
+        const char* shown;    // the brush count as reported
+    };
+    const Case cases[] = {
+        {"one of each", 1, 1, 0, "1"},
+        {"full tables", 651, 101, 0, "651"},
+        {"beyond the tables", 700, 150, 0, "700"},
+        {"65536 brushes", 65536, 1, 0xFFFF, "65536"},
+        {"65537 brushes", 65537, 2, 0xFFFF, "65537"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeLevel(dir / "e1m1", brushes(c.brushes, c.owner), entities(c.entities));
+
+        const RunResult result = runTamro(dir.path(), {"e1m1"});
+
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 0);
+        const std::string expected = std::string("TAMRO - Brannockhille\r\n") +
+                                     "---------------------\r\n"
+                                     "E1M1.K_B: " + c.shown + " brushes read.\r\n"
+                                     "E1M1.K_E: " + std::to_string(c.entities) +
+                                     " entities read.\r\n"
+                                     "Writing: E1M1.MAP\r\n";
+        EXPECT_EQ(printable(result.out), printable(expected));
+        EXPECT_TRUE(fs::is_regular_file(dir / "e1m1.map"));
+    }
 }
 
 TEST(CliReport, NamesFromTheArguments) {
@@ -568,8 +276,9 @@ TEST(CliReport, NamesFromTheArguments) {
         makeLevel(work / c.levelBase, c.brushes, c.entities);
         fs::create_directories((work / c.mapFile).parent_path());
         Snapshot expected = snapshot(root.path());
-        const fs::path mapPath = (work / c.mapFile).lexically_normal();
-        expected[fs::relative(mapPath, root.path()).string()] = "";
+        const std::string mapEntry =
+            fs::relative((work / c.mapFile).lexically_normal(), root.path()).string();
+        expected[mapEntry] = "the map";
 
         const RunResult result = runTamro(work, c.args);
 
@@ -577,46 +286,11 @@ TEST(CliReport, NamesFromTheArguments) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(printable(result.out),
                   printable(reportText(c.reportBase, c.brushes, c.entities, c.reportOutput)));
-        EXPECT_TRUE(fs::is_regular_file(mapPath)) << mapPath;
         // Only the map file is new; its size is the map writer's business.
         Snapshot after = snapshot(root.path());
-        if (after.count(fs::relative(mapPath, root.path()).string()) != 0) {
-            after[fs::relative(mapPath, root.path()).string()] = "";
-        }
+        const auto map = after.find(mapEntry);
+        if (map != after.end() && map->second.rfind("file ", 0) == 0) map->second = "the map";
         EXPECT_EQ(after, expected);
-    }
-}
-
-TEST(CliReport, CountsUpToAndBeyondTheTableCapacity) {
-    struct Case {
-        const char* name;
-        int brushes;
-        int entities;
-        std::uint16_t owner;    // 0xFFFF: no brush belongs to a loaded entity
-        std::string brushText;  // the brush count as reported
-    };
-    const Case cases[] = {
-        {"one of each", 1, 1, 0, "1"},
-        {"full tables", 651, 101, 0, "651"},
-        {"beyond the tables", 700, 150, 0, "700"},
-        {"65536 brushes show the low 16 bits", 65536, 1, 0xFFFF, "0"},
-        {"65537 brushes show the low 16 bits", 65537, 1, 0xFFFF, "1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeLevel(dir / "e1m1", brushes(c.brushes, c.owner), entities(c.entities));
-
-        const RunResult result = runTamro(dir.path(), {"e1m1"});
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 0);
-        const std::string expected = "TAMRO - Brannockhille\r\n---------------------\r\n"
-                                     "E1M1.K_B: " + c.brushText + " brushes read.\r\n"
-                                     "E1M1.K_E: " + std::to_string(c.entities) +
-                                     " entities read.\r\nWriting: E1M1.MAP\r\n";
-        EXPECT_EQ(printable(result.out), printable(expected));
-        EXPECT_TRUE(fs::is_regular_file(dir / "e1m1.map"));
     }
 }
 
@@ -653,152 +327,6 @@ TEST(CliReport, ExistingMapFileIsReplaced) {
     EXPECT_EQ(map.find('x'), std::string::npos);
     ASSERT_GE(map.size(), 2u);
     EXPECT_EQ(map.substr(map.size() - 2), "\r\n");
-}
-
-// A map file that cannot be created fails after the whole report.
-TEST(CliReport, MapFileInAMissingDirectoryIsError3AfterTheReport) {
-    struct Case {
-        const char* name;
-        std::string output;
-        std::string reportOutput;
-    };
-    const Case cases[] = {
-        {"missing directory", "nodir/out", "NODIR/OUT.MAP"},
-        {"missing directory, name with a dot", "nodir/out.map", "NODIR/OUT.MAP"},
-        {"a file used as a directory", "file/out", "FILE/OUT.MAP"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        makeLevel(dir / "e1m1", 1, 1);
-        writeFile(dir / "file", "not a directory");
-        const Snapshot before = snapshot(dir.path());
-
-        const RunResult result = runTamro(dir.path(), {"e1m1", c.output});
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 3);
-        const std::string report = reportText("E1M1", 1, 1, c.reportOutput);
-        ASSERT_EQ(printable(result.out.substr(0, report.size())), printable(report));
-        expectFatalLine(result.out.substr(report.size()), 3);
-        EXPECT_EQ(snapshot(dir.path()), before);
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Keyboard interrupt: the run is held in the creation of its map file, a FIFO
-// with no reader yet, while the report is already out; then SIGINT arrives.
-
-struct Process {
-    pid_t pid = -1;
-    char state = 0;     // 'Z' once it has ended and not yet been reaped
-    std::string wchan;  // where the kernel holds it: wait_for_partner in a FIFO open
-    bool waitsForReader() const {
-        return state != 'Z' && wchan.find("wait_for_partner") != std::string::npos;
-    }
-};
-
-// The child of this process that runs the program, once it has been exec'd.
-std::optional<Process> runningChild() {
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string stat;
-        try {
-            stat = readFile(entry.path() / "stat");
-        } catch (const std::exception&) {
-            continue;  // gone meanwhile
-        }
-        // "pid (comm) state ppid ..."
-        const auto open = stat.find('(');
-        const auto close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        if (stat.substr(open + 1, close - open - 1) != "tamro") continue;
-        int parent = 0;
-        char state = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        if (parent != ::getpid()) continue;
-        Process child;
-        child.pid = std::stoi(name);
-        child.state = state;
-        try {
-            child.wchan = readFile(entry.path() / "wchan");
-        } catch (const std::exception&) {
-        }
-        return child;
-    }
-    return std::nullopt;
-}
-
-// Drains the FIFO to its end: lets a writer blocked in its open go on.
-std::string drain(const fs::path& fifoPath) {
-    std::string bytes;
-    const int fd = ::open(fifoPath.c_str(), O_RDONLY);
-    if (fd < 0) return bytes;
-    char buffer[4096];
-    for (;;) {
-        const ::ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
-}
-
-TEST(CliInterrupt, EndsTheRunWith255AndNoMessage) {
-    struct Case {
-        const char* name;
-        bool ignoreInterrupt;  // started with SIGINT ignored, as a background job
-        int status;
-    };
-    const Case cases[] = {
-        {"interrupt", false, 255},
-        {"interrupt ignored by the parent stays ignored", true, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        makeLevel(dir / "e1m1", 1, 1);
-        const fs::path fifoPath = dir / "out.pipe";
-        makeFifo(fifoPath);
-
-        bool held = false;  // the child was seen waiting in the FIFO's open
-        std::string map;
-        std::thread interrupter([&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (std::chrono::steady_clock::now() < deadline) {
-                const std::optional<Process> child = runningChild();
-                if (child && child->waitsForReader()) {
-                    held = true;
-                    ::kill(child->pid, SIGINT);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            // A child that ignored the interrupt still waits: read its map
-            // so it can finish. Anything else must not be left blocked.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const std::optional<Process> after = runningChild();
-            if (after && after->waitsForReader()) {
-                map = drain(fifoPath);
-            } else if (!held) {
-                const int release = ::open(fifoPath.c_str(), O_RDONLY | O_NONBLOCK);
-                if (release >= 0) ::close(release);
-            }
-        });
-        const RunResult result = runTamro(dir.path(), {"e1m1", "out.pipe"}, {
-            .ignoreInterrupt = c.ignoreInterrupt,
-        });
-        interrupter.join();
-
-        ASSERT_TRUE(held) << "the run was never seen waiting for its map file";
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(printable(result.out), printable(reportText("E1M1", 1, 1, "OUT.PIPE")));
-        if (c.status == 0) {
-            EXPECT_EQ(map.substr(0, 3), "{\r\n");
-        }
-    }
 }
 
 }  // namespace

@@ -1,31 +1,65 @@
 // Runs the built tamro binary as a user would: in a directory, with
-// arguments, capturing stdout bytes and the exit status.
+// arguments, under the limits a fault case needs, capturing stdout bytes and
+// the exit status. The one child runner of the tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamro::test {
 
+// What the child finds as its standard output.
+enum class Console {
+    Pipe,        // a pipe to the test; the bytes land in RunResult::out
+    Closed,      // descriptor 1 closed
+    DevFull,     // /dev/full: every write fails as on a full disk
+    ReaderGone,  // a pipe whose reader closed before the child started
+};
+
 struct RunOptions {
-    std::string stdoutPath;       // when set, stdout goes to this file instead of a pipe
-    bool closeStdout = false;     // start with descriptor 1 closed
+    Console console = Console::Pipe;
     bool dropPrivileges = false;  // run as an unprivileged user (when started as root)
     long fileLimit = -1;          // RLIMIT_NOFILE for the child, when >= 0
     bool ignoreInterrupt = false; // start with SIGINT ignored
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, when >= 0; SIGXFSZ is
                                   // always ignored, so a write past it fails as on a full disk
+    long addressLimit = -1;       // RLIMIT_AS in bytes, when >= 0
     unsigned timeoutSeconds = 120; // a child that hangs is ended by SIGALRM (it outlives exec)
 };
 
 struct RunResult {
-    int status = -1;      // exit status, or -1 when the process died by a signal
-    int signal = 0;       // the signal that ended it, if any
-    std::string out;      // stdout bytes (empty when redirected)
+    int status = -1;        // exit status, or -1 when the process died by a signal
+    int signal = 0;         // the signal that ended it, if any
+    bool timedOut = false;  // ended by the deadline of RunOptions::timeoutSeconds
+    std::string out;        // stdout bytes (Console::Pipe only)
 };
 
-// Runs `argv` (argv[0] the program's path) in `dir`.
+// A started child: descriptors above 2 are closed in it, SIGINT, SIGPIPE and
+// SIGXFSZ are set as RunOptions say, whatever the test process has.
+class RunningProgram {
+public:
+    RunningProgram(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                   const RunOptions& options = {});
+    ~RunningProgram();  // a child never finished is killed
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Reads stdout to its end and waits for the child.
+    RunResult finish();
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// Runs `argv` (argv[0] the program's path) in `dir` to its end.
 RunResult runProgram(const std::filesystem::path& dir, const std::vector<std::string>& argv,
                      const RunOptions& options = {});
 
@@ -51,12 +85,21 @@ private:
     std::filesystem::path path_;
 };
 
+// Every entry below `root` by relative path, with its kind and, for a
+// regular file, its size: two equal snapshots mean no file was created,
+// removed or resized.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot snapshot(const std::filesystem::path& root);
+
 // Bytes as readable text for failure messages: CR, LF and bytes outside
 // printable ASCII escaped; with `breakLines`, a line break after each LF.
 std::string printable(const std::string& bytes, bool breakLines = false);
 
 // The five report lines of a run, each with its CR LF.
-std::string reportText(const std::string& base, int brushes, int entities,
+std::string reportText(const std::string& base, long brushes, long entities,
                        const std::string& output);
+
+// The fatal-error line with its CR LF, e.g. "Runtime error 002 at 0001:0010.\r\n".
+std::string fatalLine(int number, std::string_view location);
 
 }  // namespace tamro::test

@@ -1,0 +1,82 @@
+// The platform's reasons in the system's numbering, and the one look at the
+// parent directory that tells a missing file from a missing directory.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "base/os_error.h"
+#include "support/level_builder.h"
+#include "support/run_binary.h"
+
+namespace tamro {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(OsErrorNumber, PlatformReasonsInTheSystemsNumbering) {
+    struct Case {
+        int errnoValue;
+        int number;
+    };
+    const Case cases[] = {
+        {ENOENT, 2},   {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},    {EMFILE, 4},
+        {ENFILE, 4},   {EACCES, 5},   {EPERM, 5},        {EISDIR, 5},   {ETXTBSY, 5},
+        {EBUSY, 5},    {EEXIST, 5},   {EBADF, 6},        {ENOSPC, 101}, {EDQUOT, 101},
+        {EFBIG, 101},  {EPIPE, 101},  {EROFS, 150},      {ENXIO, 152},  {ENODEV, 152},
+        {EIO, 162},    {EINVAL, 162}, {0, 162},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errnoValue);
+        EXPECT_EQ(osErrorNumber(c.errnoValue), c.number);
+    }
+}
+
+// Whatever the reason, the number is a usable failure status and never the
+// one for a short read, which only the loader's own check may give.
+TEST(OsErrorNumber, EveryReasonGivesAFailureStatus) {
+    for (int e = 0; e < 200; ++e) {
+        SCOPED_TRACE(e);
+        const int number = osErrorNumber(e);
+        EXPECT_GE(number, 1);
+        EXPECT_LE(number, 255);
+        EXPECT_NE(number, 100);
+        EXPECT_NE(number, 255) << "the number of an interrupt";
+    }
+}
+
+// POSIX says ENOENT for a missing file and for a missing directory alike;
+// the parent directory tells them apart. Other reasons pass through.
+TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
+    test::TempDir dir;
+    fs::create_directory(dir / "maps");
+    test::writeFile(dir / "file", "x");
+    const std::string root = dir.path().string();
+    struct Case {
+        const char* name;
+        int errnoValue;
+        std::string path;
+        int number;
+    };
+    const Case cases[] = {
+        {"name without a directory", ENOENT, "e1m1.k_b", 2},
+        {"existing directory", ENOENT, root + "/maps/e1m1.k_b", 2},
+        {"existing directory, trailing slashes in it", ENOENT, root + "/maps//e1m1.k_b", 2},
+        {"missing directory", ENOENT, root + "/nodir/e1m1.k_b", 3},
+        {"missing directory two deep", ENOENT, root + "/nodir/deeper/e1m1.k_b", 3},
+        {"a file as the directory", ENOENT, root + "/file/e1m1.k_b", 3},
+        {"the root directory", ENOENT, "/tamro-no-such-file.k_b", 2},
+        {"other reasons pass through", EACCES, root + "/nodir/e1m1.k_b", 5},
+        {"not a directory", ENOTDIR, root + "/file/e1m1.k_b", 3},
+        {"too many files", EMFILE, "e1m1.k_b", 4},
+        {"read-only file system", EROFS, "e1m1.k_b", 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openErrorNumber(c.errnoValue, c.path), c.number);
+    }
+}
+
+}  // namespace
+}  // namespace tamro
