@@ -46,6 +46,32 @@ TEST(OsErrorNumber, EveryReasonGivesAFailureStatus) {
     }
 }
 
+// The Windows API's own codes already are the system's numbers below 100;
+// its device faults 19..31 are 150 to 162, a full disk or a pipe without a
+// reader is a short write, and codes of no meaning here are a general failure.
+TEST(WindowsErrorNumber, WindowsCodesInTheSystemsNumbering) {
+    struct Case {
+        unsigned long code;
+        const char* reason;
+        int number;
+    };
+    const Case cases[] = {
+        {2, "file not found", 2},         {3, "path not found", 3},
+        {4, "too many open files", 4},    {5, "access denied", 5},
+        {6, "invalid handle", 6},         {32, "sharing violation", 32},
+        {19, "write-protected", 150},     {20, "bad unit", 151},
+        {21, "not ready", 152},           {31, "general failure", 162},
+        {39, "handle disk full", 101},    {112, "disk full", 101},
+        {109, "broken pipe", 101},        {232, "pipe being closed", 101},
+        {0, "no code", 162},              {123, "invalid name", 162},
+        {1450, "no system resources", 162},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(windowsErrorNumber(c.code), c.number);
+    }
+}
+
 // POSIX says ENOENT for a missing file and for a missing directory alike;
 // the parent directory tells them apart. Other reasons pass through.
 TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
@@ -74,7 +100,8 @@ TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(openErrorNumber(c.errnoValue, c.path), c.number);
+        errno = c.errnoValue;  // as a failed open leaves it
+        EXPECT_EQ(openFailureNumber(c.path), c.number);
     }
 }
 

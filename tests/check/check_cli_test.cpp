@@ -98,7 +98,7 @@ TEST(CheckProgram, ClosedStandardOutput) {
     TempDir dir;
     writeFlawedLevel(dir / "bad");
     RunOptions options;
-    options.closeStdout = true;
+    options.console = Console::Closed;
     EXPECT_EQ(runCheck(dir.path(), {"bad"}, options).status, 6);
 }
 
