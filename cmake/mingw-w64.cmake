@@ -27,3 +27,7 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 # -static alone would still leave libgcc and libstdc++ to their DLLs when the
 # compiler was built to prefer them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A release tamro.exe goes into the zip as it was built and tested, so it is
+# stripped when linked rather than by CPack.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
