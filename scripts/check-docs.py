@@ -222,7 +222,7 @@ def split_comment(line):
 
 # Commands of the README that are not run here, and why.
 NOT_RUN = [
-    (re.compile(r"^bash scripts/(test|check-docs|check-platforms|fuzz \d+)$"), "run by .ci/run, not from inside check-docs"),
+    (re.compile(r"^bash scripts/(test|check-docs|check-platforms|check-windows|fuzz \d+)$"), "run by .ci/run, not from inside check-docs"),
     (re.compile(r"^bash bench/compare$"), "timings; .ci/run times a quick round without gating on them"),
     (re.compile(r"^(sudo )?dnf "), "Fedora's package manager; this machine is Debian"),
     (re.compile(r"^brew |brew --prefix"), "Homebrew is macOS only"),
@@ -595,7 +595,8 @@ def check_deb(runner, example, reference_map):
     for name in ("Maintainer", "Description", "Section", "Architecture"):
         check(field(name) != "", f"Debian package: {name} is set")
     contents = subprocess.run(["dpkg-deb", "-c", deb], stdout=subprocess.PIPE).stdout.decode()
-    for path in ("./usr/bin/tamro", "./usr/share/man/man1/tamro.1.gz", "./usr/share/doc/tamro/README.md"):
+    for path in ("./usr/bin/tamro", "./usr/share/man/man1/tamro.1.gz", "./usr/share/doc/tamro/README.md",
+                 "./usr/share/doc/tamro/copyright"):
         check(path in contents, f"Debian package: holds {path}", contents)
     root = runner.work / "deb-root"
     if root.exists():
