@@ -25,8 +25,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 
 # -static alone would still leave libgcc and libstdc++ to their DLLs when the
-# compiler was built to prefer them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# compiler was built to prefer them. Without the link time in its header, the
+# same sources and libraries give the same tamro.exe.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 # A release tamro.exe goes into the zip as it was built and tested, so it is
 # stripped when linked rather than by CPack.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
