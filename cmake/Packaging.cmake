@@ -1,36 +1,125 @@
-# Install rules, the Debian package and the test of the installed program.
+# Install rules, the packages and the test of the installed program.
 #
 #   cmake --install <build> [--prefix DIR]   bin/tamro, bin/tamro-check,
-#                                            share/man/man1/tamro.1[.gz], tamro-check.1[.gz],
+#                                            share/man/man1/{tamro,tamro-check}.1[.gz],
 #                                            share/man/man5/tamro.5[.gz],
-#                                            share/doc/tamro/README.md
+#                                            share/doc/tamro/{README.md,LICENSE,copyright}
 #   cd <build> && cpack -G DEB               tamro_<version>_<arch>.deb
+#
+# For Windows (cmake/mingw-w64.cmake) the layout is flat, as a zip for
+# unpacking anywhere wants it:
+#
+#   cmake --install <build> [--prefix DIR]   tamro.exe, README.md, tamro.txt (the manual
+#                                            page as plain text), LICENSE.txt, third-party/
+#   cd <build> && cpack                      tamro-<version>-win64.zip
 include(GNUInstallDirs)
 
-install(TARGETS tamro tamro-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  set(tamro_bin_dir .)
+  set(tamro_doc_dir .)
+else()
+  set(tamro_bin_dir ${CMAKE_INSTALL_BINDIR})
+  set(tamro_doc_dir ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(TARGETS tamro tamro-check RUNTIME DESTINATION ${tamro_bin_dir})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${tamro_doc_dir})
+set(tamro_license ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_license})
 
-# Debian wants manual pages compressed; gzip -n keeps the file the same from
-# build to build. They are made when CMake configures (again whenever a page
-# changes), so an install needs no build target beyond the programs. Where
-# there is no gzip the pages are installed as they are.
-find_program(TAMRO_GZIP gzip)
-foreach(page tamro.1 tamro.5 tamro-check.1)
-  string(REGEX MATCH "[0-9]$" section ${page})
-  set(tamro_man_page ${CMAKE_CURRENT_SOURCE_DIR}/${page})
-  if(TAMRO_GZIP AND NOT WIN32)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_man_page})
-    execute_process(COMMAND ${TAMRO_GZIP} -9 -n -c ${tamro_man_page}
-                    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz
-                    RESULT_VARIABLE tamro_gzip_status)
-    if(tamro_gzip_status EQUAL 0)
-      set(tamro_man_page ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
-    endif()
-  endif()
-  install(FILES ${tamro_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+# The manual pages: the programs' own and that of the level files.
+set(tamro_man_pages tamro.1 tamro-check.1 tamro.5)
+foreach(page IN LISTS tamro_man_pages)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${page})
 endforeach()
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# --- Debian package ------------------------------------------------------------
+if(WIN32)
+  # Windows has no man: each page goes along as the text that man would show,
+  # tamro.txt, tamro-check.txt and tamro-level-files.txt.
+  find_program(TAMRO_GROFF groff)
+  foreach(page IN LISTS tamro_man_pages)
+    string(REGEX REPLACE "\\.1$" "" text_name ${page})
+    string(REGEX REPLACE "\\.5$" "-level-files" text_name ${text_name})
+    set(tamro_man_text ${CMAKE_CURRENT_BINARY_DIR}/${text_name}.txt)
+    set(tamro_groff_status "no groff")
+    if(TAMRO_GROFF)
+      # -P-cbou: no escape sequences and no overstriking, only the characters.
+      execute_process(COMMAND ${TAMRO_GROFF} -man -Tascii -P-cbou ${CMAKE_CURRENT_SOURCE_DIR}/${page}
+                      OUTPUT_FILE ${tamro_man_text} RESULT_VARIABLE tamro_groff_status)
+    endif()
+    if(tamro_groff_status EQUAL 0)
+      install(FILES ${tamro_man_text} DESTINATION .)
+    else()
+      message(WARNING "${text_name}.txt is left out of the Windows package: ${tamro_groff_status} (groff-base)")
+    endif()
+  endforeach()
+  install(FILES ${tamro_license} DESTINATION . RENAME LICENSE.txt)
+
+  # GMP and MPFR are linked into tamro.exe, so their licences go with it.
+  set(tamro_default_notices "")
+  if(TAMRO_WINDOWS_DEPS AND EXISTS ${TAMRO_WINDOWS_DEPS}/share/tamro-third-party)
+    set(tamro_default_notices ${TAMRO_WINDOWS_DEPS}/share/tamro-third-party)
+  endif()
+  set(TAMRO_THIRD_PARTY_NOTICES "${tamro_default_notices}" CACHE PATH
+      "Licence texts and sources of the libraries linked into tamro.exe (scripts/windows-deps)")
+  if(TAMRO_THIRD_PARTY_NOTICES)
+    install(DIRECTORY ${TAMRO_THIRD_PARTY_NOTICES}/ DESTINATION third-party)
+  elseif(TAMRO_STATIC_EXE)
+    message(WARNING "no licence texts for the GMP and MPFR inside tamro.exe: "
+                    "set TAMRO_THIRD_PARTY_NOTICES (scripts/windows-deps makes them)")
+  endif()
+else()
+  # Debian wants manual pages compressed; gzip -n keeps the file the same from
+  # build to build. They are made when CMake configures (again whenever a page
+  # changes), so an install needs no build target beyond the programs. Where
+  # there is no gzip the pages are installed as they are.
+  find_program(TAMRO_GZIP gzip)
+  foreach(page IN LISTS tamro_man_pages)
+    string(REGEX MATCH "[0-9]$" section ${page})
+    set(tamro_man_page ${CMAKE_CURRENT_SOURCE_DIR}/${page})
+    if(TAMRO_GZIP)
+      execute_process(COMMAND ${TAMRO_GZIP} -9 -n -c ${tamro_man_page}
+                      OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz RESULT_VARIABLE tamro_gzip_status)
+      if(tamro_gzip_status EQUAL 0)
+        set(tamro_man_page ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
+      endif()
+    endif()
+    install(FILES ${tamro_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
+  install(FILES ${tamro_license} DESTINATION ${tamro_doc_dir})
+
+  # Debian's machine-readable copyright file, with the licence text of LICENSE:
+  # the lines after the copyright line, indented, blank lines as " .".
+  file(STRINGS ${tamro_license} tamro_license_lines)
+  set(tamro_license_body "")
+  set(tamro_in_body OFF)
+  foreach(line IN LISTS tamro_license_lines)
+    if(tamro_in_body)
+      if(line STREQUAL "")
+        string(APPEND tamro_license_body " .\n")
+      else()
+        string(APPEND tamro_license_body " ${line}\n")
+      endif()
+    elseif(line MATCHES "^Copyright \\(c\\) (.*)$")
+      set(tamro_copyright "${CMAKE_MATCH_1}")
+      set(tamro_in_body ON)
+    endif()
+  endforeach()
+  string(REGEX REPLACE "^ \\.\n" "" tamro_license_body "${tamro_license_body}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: tamro
+
+Files: *
+Copyright: ${tamro_copyright}
+License: Expat
+Comment: the MIT licence, which Debian calls Expat
+
+License: Expat
+${tamro_license_body}")
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${tamro_doc_dir})
+endif()
+
+# --- packages: Debian on Linux, a zip for Windows ------------------------------
 set(CPACK_PACKAGE_NAME tamro)
 set(CPACK_PACKAGE_VENDOR "TAMRO developers")
 set(CPACK_PACKAGE_CONTACT "TAMRO developers" CACHE STRING
@@ -60,7 +149,17 @@ if(TAMRO_DPKG_SHLIBDEPS)
 elseif(NOT TAMRO_STATIC_EXE)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpfr6, libgmp10, libstdc++6, libc6")
 endif()
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+  # The zip unpacks into tamro-<version>-win64/ with tamro.exe at its top.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # The release build is linked with -s already (cmake/mingw-w64.cmake): the
+  # zip holds the very tamro.exe that was built and tested.
+  set(CPACK_STRIP_FILES OFF)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
 include(CPack)
 
 # --- the installed program -------------------------------------------------------
@@ -72,6 +171,7 @@ if(TAMRO_TESTS)
             -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
             -DBUILD_BINARY=$<TARGET_FILE:tamro>
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/install_check
+            -DTARGET_WINDOWS=$<BOOL:${WIN32}>
             -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_install.cmake)
   set_tests_properties(install_runs_example PROPERTIES TIMEOUT 120)
 endif()

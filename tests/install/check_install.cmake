@@ -2,11 +2,12 @@
 # `cmake --install <build> --prefix <dir>`, and runs the installed program on
 # the shipped example level.
 #
-#   BUILD_DIR     the build tree to install from
-#   CONFIG        its configuration (multi-config generators)
-#   SOURCE_DIR    the source tree (examples/)
-#   BUILD_BINARY  tamro in the build tree, for the reference map
-#   WORK          a scratch directory, emptied first
+#   BUILD_DIR       the build tree to install from
+#   CONFIG          its configuration (multi-config generators)
+#   SOURCE_DIR      the source tree (examples/, LICENSE)
+#   BUILD_BINARY    tamro in the build tree, for the reference map
+#   WORK            a scratch directory, emptied first
+#   TARGET_WINDOWS  true for a Windows build: the flat layout of the zip
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 set(run ${WORK}/run)
@@ -26,22 +27,38 @@ if(NOT status EQUAL 0)
   fail("cmake --install failed (${status}):\n${log}")
 endif()
 
-# What a user finds under the prefix.
-if(WIN32)
-  set(installed ${prefix}/bin/tamro.exe)
+# What a user finds under the prefix: the Unix layout, or on Windows the flat
+# one of the zip.
+if(TARGET_WINDOWS)
+  set(installed ${prefix}/tamro.exe)
+  set(expected_files tamro.exe tamro-check.exe README.md LICENSE.txt)
 else()
   set(installed ${prefix}/bin/tamro)
+  set(expected_files bin/tamro bin/tamro-check share/doc/tamro/README.md share/doc/tamro/LICENSE
+      share/doc/tamro/copyright)
+  foreach(page man1/tamro.1 man1/tamro-check.1 man5/tamro.5)
+    if(NOT EXISTS ${prefix}/share/man/${page}.gz AND NOT EXISTS ${prefix}/share/man/${page})
+      fail("no share/man/${page} (or .gz) under the prefix; installed:\n${log}")
+    endif()
+  endforeach()
 endif()
-if(NOT EXISTS ${installed})
-  fail("no bin/tamro under the prefix; installed:\n${log}")
-endif()
-foreach(page man1/tamro.1 man5/tamro.5)
-  if(NOT EXISTS ${prefix}/share/man/${page}.gz AND NOT EXISTS ${prefix}/share/man/${page})
-    fail("no share/man/${page} (or .gz) under the prefix; installed:\n${log}")
+foreach(file IN LISTS expected_files)
+  if(NOT EXISTS ${prefix}/${file})
+    fail("no ${file} under the prefix; installed:\n${log}")
   endif()
 endforeach()
-if(NOT EXISTS ${prefix}/share/doc/tamro/README.md)
-  fail("no share/doc/tamro/README.md under the prefix")
+if(NOT TARGET_WINDOWS)
+  # The Debian copyright file carries the licence of LICENSE word for word.
+  file(READ ${SOURCE_DIR}/LICENSE license)
+  file(READ ${prefix}/share/doc/tamro/copyright copyright)
+  string(REGEX REPLACE "^.*\nCopyright \\(c\\) [^\n]*\n\n" "" license_body "${license}")
+  string(REGEX REPLACE "\n\n" "\n.\n" license_body "${license_body}")
+  string(REGEX REPLACE "\n" "\n " license_body "${license_body}")
+  string(REGEX REPLACE " $" "" license_body "${license_body}")
+  string(FIND "${copyright}" "\nLicense: Expat\n ${license_body}" at)
+  if(at EQUAL -1 OR NOT copyright MATCHES "^Format: [^\n]+\n.*\nFiles: \\*\nCopyright: 2026 TAMRO developers\n")
+    fail("share/doc/tamro/copyright is not the Debian form of LICENSE:\n${copyright}")
+  endif()
 endif()
 
 # The installed program converts the example level, named as in the README.
