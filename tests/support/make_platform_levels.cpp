@@ -577,9 +577,7 @@ void randomLevels(Random& rng, int count, std::map<std::string, Level>& levels) 
         const int brushCount = static_cast<int>(rng.between(1, 200));
         Brushes brushes;
         for (int k = 0; k < brushCount; ++k) brushes.push_back(randomBrush(rng, entities));
-        char name[16];
-        std::snprintf(name, sizeof name, "random-%02d", i);
-        levels[name] = {brushes, worldAnd(rng, entities - 1)};
+        levels[(i < 10 ? "random-0" : "random-") + std::to_string(i)] = {brushes, worldAnd(rng, entities - 1)};
     }
 }
 
