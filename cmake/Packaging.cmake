@@ -87,34 +87,23 @@ else()
   endforeach()
   install(FILES ${tamro_license} DESTINATION ${tamro_doc_dir})
 
-  # Debian's machine-readable copyright file, with the licence text of LICENSE:
-  # the lines after the copyright line, indented, blank lines as " .".
+  # Debian's copyright file: who holds the copyright and under which licence,
+  # with the licence text of LICENSE after it, indented by four spaces.
   file(STRINGS ${tamro_license} tamro_license_lines)
   set(tamro_license_body "")
-  set(tamro_in_body OFF)
   foreach(line IN LISTS tamro_license_lines)
-    if(tamro_in_body)
-      if(line STREQUAL "")
-        string(APPEND tamro_license_body " .\n")
-      else()
-        string(APPEND tamro_license_body " ${line}\n")
-      endif()
-    elseif(line MATCHES "^Copyright \\(c\\) (.*)$")
-      set(tamro_copyright "${CMAKE_MATCH_1}")
-      set(tamro_in_body ON)
+    if(line STREQUAL "")
+      string(APPEND tamro_license_body "\n")
+    else()
+      string(APPEND tamro_license_body "    ${line}\n")
     endif()
   endforeach()
-  string(REGEX REPLACE "^ \\.\n" "" tamro_license_body "${tamro_license_body}")
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: tamro
+"tamro: converts box-brush levels into text map files.
 
-Files: *
-Copyright: ${tamro_copyright}
-License: Expat
-Comment: the MIT licence, which Debian calls Expat
+Copyright: 2026 TAMRO developers
+License: MIT (called Expat in Debian)
 
-License: Expat
 ${tamro_license_body}")
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${tamro_doc_dir})
 endif()
