@@ -19,6 +19,7 @@
 #include "numeric/sine_cosine_quick.h"
 #include "numeric/sine_cosine_tables.h"
 #include "numeric/hex_text.h"
+#include "support/mpfr_number.h"
 
 namespace tamro {
 namespace {
@@ -28,17 +29,7 @@ constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
 using test::hex;
 
 // An MPFR number of ample precision for checking constants.
-class Exact {
-public:
-    Exact() { mpfr_init2(v_, 400); }
-    ~Exact() { mpfr_clear(v_); }
-    Exact(const Exact&) = delete;
-    Exact& operator=(const Exact&) = delete;
-    mpfr_ptr get() { return v_; }
-
-private:
-    mpfr_t v_;
-};
+using Exact = test::MpfrNumber<400>;
 
 // held = held * 2^64 + word, exactly.
 void pushWord(mpfr_ptr held, std::uint64_t word) {

@@ -28,6 +28,7 @@
 #include "numeric/real6.h"
 #include "numeric/sine_cosine.h"
 #include "support/level_builder.h"
+#include "support/mpfr_number.h"
 
 namespace tamro::test {
 namespace {
@@ -104,18 +105,7 @@ double toDouble(const Extended& x) {
 }
 
 // MPFR at double precision, so that no host's libm decides a level.
-class Real {
-public:
-    Real() { mpfr_init2(value_, 53); }
-    ~Real() { mpfr_clear(value_); }
-    Real(const Real&) = delete;
-    Real& operator=(const Real&) = delete;
-    mpfr_ptr get() { return value_; }
-    double result() const { return mpfr_get_d(value_, MPFR_RNDN); }
-
-private:
-    mpfr_t value_;
-};
+using Real = test::MpfrNumber<53>;
 
 // f(x, y) for hypot and atan2.
 double mpfrOf(int (*function)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), double x, double y) {
@@ -123,14 +113,14 @@ double mpfrOf(int (*function)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), d
     mpfr_set_d(a.get(), x, MPFR_RNDN);
     mpfr_set_d(b.get(), y, MPFR_RNDN);
     function(r.get(), a.get(), b.get(), MPFR_RNDN);
-    return r.result();
+    return r.toDouble();
 }
 
 double acosOf(double x) {
     Real a, r;
     mpfr_set_d(a.get(), x, MPFR_RNDN);
     mpfr_acos(r.get(), a.get(), MPFR_RNDN);
-    return r.result();
+    return r.toDouble();
 }
 
 // --- records --------------------------------------------------------------------
