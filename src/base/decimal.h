@@ -11,8 +11,8 @@ namespace tamro {
 // Room for the longest text, "-9223372036854775808".
 inline constexpr std::size_t DecimalRoom = 20;
 
-// Writes the text of `value` at `out` (which has DecimalRoom bytes) and
-// returns its length.
+// Writes the text of `value` at `out`, which must have room for it
+// (DecimalRoom bytes always do), and returns its length.
 std::size_t putDecimal(char* out, std::int64_t value);
 
 void appendDecimal(std::string& out, std::int64_t value);

@@ -32,9 +32,7 @@ void writeBrush(MapFile& file, const BrushRecord& brush, std::string& line) {
     file.writeLine("   {");
     const std::array<Point, 8> corners = boxCorners(brush);
     // Each corner's text is made once: the six faces name 18 points among 8.
-    // putDecimal may use DecimalRoom bytes where a number starts, so each room
-    // holds the 24 characters and that much more.
-    std::array<std::array<char, CornerRoom + DecimalRoom>, 8> texts;
+    std::array<std::array<char, CornerRoom>, 8> texts;
     std::array<std::size_t, 8> lengths;
     for (std::size_t k = 0; k < corners.size(); ++k) lengths[k] = putCorner(texts[k].data(), corners[k]);
     for (const auto& face : FaceTable) {
@@ -81,7 +79,7 @@ void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::
 std::string signedText(std::int16_t value) { return decimalText(value); }
 
 std::string cornerText(const Point& corner) {
-    char text[CornerRoom + DecimalRoom];
+    char text[CornerRoom];
     return std::string(text, putCorner(text, corner));
 }
 
