@@ -7,9 +7,10 @@
 
 namespace tamro {
 
-// The names of the entries in `directory` ("" is the current one), "." and
-// ".." left out, in the order the system gives them. A directory that cannot
+// The names of the regular files in `directory` ("" is the current one),
+// links to regular files included, in the order the system gives them; a
+// folder or a device named like a level file is no candidate for it. A directory that cannot
 // be read lists nothing: the caller then keeps the error it already has.
-std::vector<std::string> directoryNames(const std::string& directory);
+std::vector<std::string> regularFileNames(const std::string& directory);
 
 }  // namespace tamro

@@ -30,10 +30,11 @@ BOOL WINAPI onControl(DWORD event) {
 
 }  // namespace
 
-FileHandle openInput(const char* name) {
+FileHandle openInput(const char* name, Access access) {
     // Shared like the runtime's own opens, so that an editor holding the level open does not block it.
-    return fromHandle(::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD wanted = access == Access::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    return fromHandle(::CreateFileA(name, wanted, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 FileHandle createOutput(const char* name) {
@@ -71,6 +72,30 @@ int fileKind(FileHandle file, FileKind& kind) {
     return 0;
 }
 
+int fileId(FileHandle file, FileId& id) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(toHandle(file), &info)) return -1;
+    id.device = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return 0;
+}
+
+int pathId(const char* name, FileId& id) {
+    // No access asked for: only the file's identity is read. Backup semantics
+    // let a directory open too, so that every name can be looked at.
+    const HANDLE handle = ::CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    const int result = fileId(fromHandle(handle), id);
+    ::CloseHandle(handle);
+    return result;
+}
+
+bool writable(const char* name) {
+    const DWORD attributes = ::GetFileAttributesA(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
 StandardOutput openStandardOutput() {
     // No handle at all when the process was started with no console and no
     // redirection; writes then fail with the invalid-handle code.
@@ -94,9 +119,10 @@ extern "C" void onInterrupt(int) { ::_exit(interruptStatus); }
 
 }  // namespace
 
-FileHandle openInput(const char* name) {
+FileHandle openInput(const char* name, Access access) {
     // O_NONBLOCK keeps a FIFO from stalling the open; the caller refuses it.
-    return ::open(name, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int mode = access == Access::ReadWrite ? O_RDWR : O_RDONLY;
+    return ::open(name, mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 FileHandle createOutput(const char* name) {
@@ -129,6 +155,31 @@ int fileKind(FileHandle file, FileKind& kind) {
     kind.size = static_cast<std::uint64_t>(info.st_size);
     return 0;
 }
+
+namespace {
+
+FileId idOf(const struct stat& info) {
+    return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+int fileId(FileHandle file, FileId& id) {
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) != 0) return -1;
+    id = idOf(info);
+    return 0;
+}
+
+int pathId(const char* name, FileId& id) {
+    struct stat info {};
+    if (::stat(name, &info) != 0) return -1;
+    id = idOf(info);
+    return 0;
+}
+
+// The effective ids decide, as they do for the open itself.
+bool writable(const char* name) { return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0; }
 
 StandardOutput openStandardOutput() {
     if (!(::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF)) return StandardOutput{STDOUT_FILENO, true};

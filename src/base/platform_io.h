@@ -16,10 +16,14 @@ inline constexpr FileHandle NoFile = -1;
 // Bytes moved, or -1 when the call failed.
 using IoResult = std::int64_t;
 
-// An existing file, opened for read and write access, never created. On
-// POSIX a FIFO cannot stall the open; the caller refuses what is not a
-// regular file.
-FileHandle openInput(const char* name);
+// What an input is opened for: the converter asks for read and write access
+// as the level format always has; the companions, which write nothing, for
+// reading only, so that a read-only level (from a CD or an archive) opens.
+enum class Access { ReadWrite, ReadOnly };
+
+// An existing file, never created. On POSIX a FIFO cannot stall the open;
+// the caller refuses what is not a regular file.
+FileHandle openInput(const char* name, Access access = Access::ReadWrite);
 
 // Created, or truncated when it exists; write access only.
 FileHandle createOutput(const char* name);
@@ -39,6 +43,26 @@ struct FileKind {
 
 // 0 with `kind` filled in, or -1.
 int fileKind(FileHandle file, FileKind& kind);
+
+// Which file a name or a handle leads to, whatever the name: device and
+// inode on POSIX, volume serial and file index on Windows. Two names with
+// equal ids are one file (a hard link, a symbolic link, other letter case).
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// 0 with `id` filled in, or -1.
+int fileId(FileHandle file, FileId& id);
+
+// 0 with `id` of the file that `name` leads to (links followed), or -1 when
+// there is none or it cannot be looked at.
+int pathId(const char* name, FileId& id);
+
+// Whether the file `name` could be opened for writing by this process: false
+// for a file with the read-only attribute or without write permission.
+bool writable(const char* name);
 
 // Standard output, checked once at start-up. When the process was started
 // without one, `present` is false and every console write is to fail; on

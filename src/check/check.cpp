@@ -8,7 +8,9 @@
 
 #include "base/decimal.h"
 #include "base/fatal.h"
+#include "base/platform_io.h"
 #include "geometry/box_corner.h"
+#include "geometry/box_faces.h"
 
 namespace tamro {
 
@@ -93,15 +95,66 @@ std::vector<std::string> wrappedCorners(const BrushRecord& brush, const std::arr
     return corners;
 }
 
-// The findings of one brush that reaches the map, in a fixed order.
-void checkBrush(const BrushRecord& brush, std::vector<std::string>& texts) {
-    const std::string_view name = brush.texture.text();
-    if (name.empty()) {
-        texts.push_back("empty texture name: a map compiler stops at this brush's face lines");
-    } else if (name.size() > LongestTexture) {
-        texts.push_back("texture name of " + decimalText(static_cast<std::int64_t>(name.size())) +
-                        " bytes: a compiler's texture table holds 15 at most");
+// The bytes a map compiler's tokenizer takes for white space: 32 and below,
+// and 128 and above (it reads bytes as signed characters).
+bool isBlank(unsigned char byte) { return byte <= 32 || byte >= 128; }
+
+std::string byteText(unsigned char byte) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text = "byte 0x";
+    text += Digits[byte >> 4];
+    text += Digits[byte & 15];
+    if (byte == ' ') text += " (a space)";
+    if (byte == '\t') text += " (a tab)";
+    return text;
+}
+
+// Which faces of FaceTable a compiler cannot build: its three written points
+// on one line (no normal), or a plane whose outer side holds the centre of
+// the eight corners (it faces into the box). Exact in 64-bit integers: each
+// coordinate is below 2^16, a cross product below 2^35, the test below 2^56.
+void checkFaces(const std::array<Point, 8>& corners, std::vector<std::string>& texts) {
+    std::int64_t sum[3] = {0, 0, 0};
+    for (const Point& p : corners) {
+        sum[0] += p.x;
+        sum[1] += p.y;
+        sum[2] += p.z;
     }
+    std::vector<std::string> flat, inward;
+    for (std::size_t f = 0; f < FaceTable.size(); ++f) {
+        const Point& a = corners[static_cast<std::size_t>(FaceTable[f][0] - 1)];
+        const Point& b = corners[static_cast<std::size_t>(FaceTable[f][1] - 1)];
+        const Point& c = corners[static_cast<std::size_t>(FaceTable[f][2] - 1)];
+        const std::int64_t u[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
+        const std::int64_t v[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
+        const std::int64_t n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const std::string name = "face " + decimalText(static_cast<std::int64_t>(f + 1)) + " (" +
+                                 std::string(FaceSides[f]) + ")";
+        if (n[0] == 0 && n[1] == 0 && n[2] == 0) {
+            flat.push_back(name);
+            continue;
+        }
+        // 8 (centre - b), so that the test stays in integers.
+        const std::int64_t toCentre[3] = {sum[0] - 8 * b.x, sum[1] - 8 * b.y, sum[2] - 8 * b.z};
+        if (n[0] * toCentre[0] + n[1] * toCentre[1] + n[2] * toCentre[2] >= 0) inward.push_back(name);
+    }
+    if (!flat.empty()) {
+        texts.push_back(listText(flat) + (flat.size() == 1 ? " has its" : " have their") +
+                        " three points on one line after rounding: a map compiler stops at this brush"
+                        " (\"Brush plane with no normal\")");
+    }
+    if (!inward.empty()) {
+        texts.push_back(listText(inward) + (inward.size() == 1 ? " faces" : " face") +
+                        " into the box after rounding: a map compiler mangles this brush");
+    }
+}
+
+// The findings of one brush that reaches the map, in a fixed order. `angle`
+// is the 207 finding for this brush, used when its angle is too large.
+void checkBrush(const BrushRecord& brush, const std::string& angle, std::vector<std::string>& texts) {
+    const std::string_view name = brush.texture.text();
+    if (auto problem = textureNameProblem(name)) texts.push_back(std::move(*problem));
+    if (auto problem = textureLengthProblem(name)) texts.push_back(std::move(*problem));
 
     const std::array<std::pair<const char*, std::int16_t>, 3> extents{
         {{"X", brush.halfExtentX}, {"Y", brush.halfExtentY}, {"Z", brush.halfExtentZ}}};
@@ -129,8 +182,7 @@ void checkBrush(const BrushRecord& brush, std::vector<std::string>& texts) {
         corners = boxCorners(brush);
     } catch (const FatalError& error) {
         if (error.number != errnum::TrigRange) throw;
-        texts.push_back("an angle too large for its sine: the conversion ends at this brush with"
-                        " runtime error 207");
+        texts.push_back(angle);
         return;
     }
     const std::vector<std::string> wrapping = wrappedCorners(brush, *corners);
@@ -139,48 +191,109 @@ void checkBrush(const BrushRecord& brush, std::vector<std::string>& texts) {
                         (wrapping.size() == 1 ? " wraps" : " wrap") +
                         " past the 16-bit range: the box is written inside out across the world");
     }
+    // A flat, mirrored or wrapped box has its reason above already.
+    if (zero.empty() && negative.size() % 2 == 0 && wrapping.empty()) checkFaces(*corners, texts);
 }
 
-// `"key" "value"`, spaces or tabs around and between the two quoted texts,
-// neither holding a quote or a line break; nullopt for anything else.
-std::optional<std::pair<std::string_view, std::string_view>> keyValue(std::string_view line) {
+// A key line as a map compiler's tokenizer reads it: a token is a quoted
+// text or a run of bytes up to white space; "//" or ";" at a token's start
+// begins a comment to the end of the line. In a quoted text a backslash
+// escapes the byte after it as the compiler does: \\ is one backslash, \" a
+// quote that does not end the text (except just before the line end).
+struct KeyTokens {
+    std::vector<std::string_view> tokens;
+    bool unclosedQuote = false;  // the compiler reads on into the following lines
+    bool backslash = false;      // a backslash inside a quoted text
+    bool nul = false;            // a NUL byte, where a compiler's text ends
+};
+
+KeyTokens keyTokens(std::string_view line) {
+    KeyTokens result;
+    result.nul = line.find('\0') != std::string_view::npos;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
     std::size_t at = 0;
-    const auto blanks = [&] {
-        const std::size_t start = at;
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-        return at - start;
-    };
-    const auto quoted = [&]() -> std::optional<std::string_view> {
-        if (at >= line.size() || line[at] != '"') return std::nullopt;
+    while (true) {
+        while (at < line.size() && isBlank(byte(at))) ++at;
+        if (at >= line.size() || line[at] == ';' || line.substr(at, 2) == "//") break;
+        if (line[at] != '"') {
+            const std::size_t start = at;
+            while (at < line.size() && !isBlank(byte(at))) ++at;
+            result.tokens.push_back(line.substr(start, at - start));
+            continue;
+        }
         const std::size_t start = ++at;
-        while (at < line.size() && line[at] != '"' && line[at] != '\r' && line[at] != '\n') ++at;
-        if (at >= line.size() || line[at] != '"') return std::nullopt;
-        return line.substr(start, at++ - start);
-    };
-    blanks();
-    const std::optional<std::string_view> key = quoted();
-    if (!key || blanks() == 0) return std::nullopt;
-    const std::optional<std::string_view> value = quoted();
-    blanks();
-    if (!value || at != line.size()) return std::nullopt;
-    return std::pair{*key, *value};
+        while (at < line.size() && line[at] != '"') {
+            if (line[at] == '\\') {
+                result.backslash = true;
+                const bool escapedQuote = at + 2 < line.size() && line[at + 1] == '"';
+                if (escapedQuote || (at + 1 < line.size() && line[at + 1] == '\\')) ++at;
+            }
+            ++at;
+        }
+        if (at >= line.size()) {
+            result.unclosedQuote = true;
+            result.tokens.push_back(line.substr(start));
+            break;
+        }
+        result.tokens.push_back(line.substr(start, at - start));
+        ++at;
+    }
+    return result;
 }
 
-void checkEntity(const EntityRecord& entity, bool first, std::vector<std::string>& texts) {
-    std::vector<std::string> broken;
+// Whether a compiler reads the line as one key and its value, or as nothing.
+// A key "{" or "}" opens a brush or ends the entity instead.
+bool soundKeyLine(const KeyTokens& line) {
+    if (line.nul) return false;
+    if (line.tokens.empty()) return true;
+    return line.tokens.size() == 2 && line.tokens[0] != "{" && line.tokens[0] != "}";
+}
+
+std::string numbered(const std::vector<std::string>& numbers) {
+    return (numbers.size() == 1 ? "key line " : "key lines ") + listText(numbers);
+}
+
+void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes,
+                 std::vector<std::string>& texts) {
+    std::vector<std::string> broken, unclosed, backslashes;
     std::optional<std::string_view> classname;
+    bool originKey = false;
     for (std::size_t k = 0; k < entity.keyLines.size(); ++k) {
         const std::string_view line = entity.keyLines[k].text();
         if (line.empty()) continue;  // not written
-        const auto pair = keyValue(line);
-        if (!pair) broken.push_back(decimalText(static_cast<std::int64_t>(k + 1)));
-        else if (pair->first == "classname" && !classname) classname = pair->second;
+        const KeyTokens tokens = keyTokens(line);
+        const std::string number = decimalText(static_cast<std::int64_t>(k + 1));
+        // An unclosed quote is read on into the next line: a pair or a key
+        // so cut is taken, mangled, rather than refused.
+        if (tokens.unclosedQuote && !tokens.nul && (tokens.tokens.size() == 1 || tokens.tokens.size() == 2)) {
+            unclosed.push_back(number);
+        } else if (!soundKeyLine(tokens)) {
+            broken.push_back(number);
+            continue;
+        }
+        if (tokens.backslash) backslashes.push_back(number);
+        if (tokens.tokens.size() == 2 && !tokens.unclosedQuote) {
+            if (tokens.tokens[0] == "classname") classname = tokens.tokens[1];  // the last one counts
+            if (tokens.tokens[0] == "origin") originKey = true;
+        }
     }
     if (!broken.empty()) {
-        texts.push_back((broken.size() == 1 ? "key line " : "key lines ") + listText(broken) +
+        texts.push_back(numbered(broken) +
                         (broken.size() == 1 ? " is not a \"key\" \"value\" pair"
                                             : " are not \"key\" \"value\" pairs") +
                         ": a map compiler stops at this entity");
+    }
+    if (!unclosed.empty()) {
+        texts.push_back(numbered(unclosed) +
+                        (unclosed.size() == 1 ? " opens a quote that it does not close"
+                                              : " open a quote that they do not close") +
+                        ": a map compiler reads on into the lines after it and mangles the entity");
+    }
+    if (!backslashes.empty()) {
+        texts.push_back(numbered(backslashes) + (backslashes.size() == 1 ? " holds" : " hold") +
+                        " a backslash: a map compiler reads it as an escape (\"c:\\quake\" gives"
+                        " \"Unrecognised string escape\", one before the closing quote escapes the"
+                        " quote); write \"/\" in paths");
     }
     if (!classname) {
         texts.push_back("no \"classname\" key: editors and compilers cannot tell what the entity is");
@@ -190,10 +303,19 @@ void checkEntity(const EntityRecord& entity, bool first, std::vector<std::string
                                    : std::string("the first entity is not")) +
                         " \"worldspawn\": a map compiler builds the world from the first entity");
     }
+    const std::string origin = decimalText(entity.originX) + ' ' + decimalText(entity.originY) + ' ' +
+                               decimalText(entity.originZ);
     if (entity.originFlag > 1) {
-        texts.push_back("originFlag " + decimalText(entity.originFlag) + ", not 0 or 1: the origin " +
-                        decimalText(entity.originX) + ' ' + decimalText(entity.originY) + ' ' +
-                        decimalText(entity.originZ) + " is left out of the map");
+        texts.push_back("originFlag " + decimalText(entity.originFlag) + ", not 0 or 1: the origin " + origin +
+                        " is left out of the map");
+    }
+    // The world stays where it is; a brush entity is a model placed at its origin.
+    if (!first && ownedBrushes > 0 && (entity.originFlag == 1 || originKey)) {
+        texts.push_back("owns " + decimalText(static_cast<std::int64_t>(ownedBrushes)) +
+                        (ownedBrushes == 1 ? " brush" : " brushes") +
+                        " and has an origin: compilers and engines move its brushes by " +
+                        (entity.originFlag == 1 ? origin : std::string("its \"origin\" key")) +
+                        ", away from where the level places them");
     }
 }
 
@@ -212,7 +334,92 @@ std::string beyondText(std::size_t count, std::size_t capacity, std::string_view
 
 }  // namespace
 
+LevelFiles levelFiles(const LevelData& level, std::string_view baseName) {
+    if (level.sourceFiles.size() == 2) return {level.sourceFiles[0].name, level.sourceFiles[1].name};
+    return {std::string(baseName) + ".k_b", std::string(baseName) + ".k_e"};
+}
+
+std::optional<std::string> textureNameProblem(std::string_view name) {
+    if (name.empty()) return "empty texture name: a map compiler stops at this brush's face lines";
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+    // A NUL or a line feed ends the face line for a compiler, wherever it stands.
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (byte(i) == 0 || byte(i) == '\n') {
+            return "texture name holds " + byteText(byte(i)) + ": a map compiler stops at this brush's face lines";
+        }
+    }
+    std::size_t first = 0, last = name.size();
+    while (first < last && isBlank(byte(first))) ++first;
+    while (last > first && isBlank(byte(last - 1))) --last;
+    if (first == last) {
+        return std::string("texture name of white space only: a map compiler stops at this brush's face lines");
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        if (isBlank(byte(i))) {
+            return "texture name holds " + byteText(byte(i)) +
+                   ": a map compiler splits the name there and stops at this brush's face lines";
+        }
+    }
+    const std::string_view read = name.substr(first, last - first);
+    if (read.front() == '"') {
+        return std::string("texture name starts with a double quote: a map compiler reads the rest of the line"
+                           " as the name and stops");
+    }
+    if (read.front() == ';' || read.substr(0, 2) == "//") {
+        return "texture name starts with \"" + std::string(read.front() == ';' ? ";" : "//") +
+               "\": a map compiler reads a comment there and stops (\"Line is incomplete\")";
+    }
+    if (read == "." || read == ".." || read.back() == '/') {
+        return "texture name \"" + std::string(read) + "\" is a folder: a map compiler stops on it (\"Is a directory\")";
+    }
+    if (first != 0 || last != name.size()) {
+        const std::size_t at = first != 0 ? 0 : last;
+        return "texture name " + std::string(first != 0 ? "starts" : "ends") + " with " + byteText(byte(at)) +
+               ": a map compiler reads it as the shorter name \"" + std::string(read) + "\"";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> textureLengthProblem(std::string_view name) {
+    if (name.size() <= LongestTexture) return std::nullopt;
+    return "texture name of " + decimalText(static_cast<std::int64_t>(name.size())) +
+           " bytes: a compiler's texture table holds 15 at most";
+}
+
+std::vector<std::string> readOnlyLines(const LevelData& level) {
+    std::vector<std::string> lines;
+    for (const SourceFile& source : level.sourceFiles) {
+        if (platform::writable(source.name.c_str())) continue;
+        lines.push_back(source.name +
+                        ": read-only: tamro opens the level for writing too and ends with runtime error 005"
+                        " (clear the attribute with chmod u+w " +
+                        source.name + ", on Windows attrib -r " + source.name + ")");
+    }
+    return lines;
+}
+
 std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files) {
+    // The conversion writes the brushes entity by entity, each entity's in
+    // file order, and stops at the first angle too large for its sine.
+    std::vector<std::size_t> owned(level.entityCount(), 0);
+    std::optional<std::size_t> stopsAt;
+    for (std::size_t e = 0; e < level.entityCount(); ++e) {
+        for (std::size_t i = 0; i < level.brushCount(); ++i) {
+            const BrushRecord& brush = level.brushTable[i];
+            if (brush.ownerEntity != e) continue;
+            ++owned[e];
+            if (stopsAt) continue;
+            try {
+                boxCorners(brush);
+            } catch (const FatalError& error) {
+                if (error.number != errnum::TrigRange) throw;
+                stopsAt = i;
+            }
+        }
+    }
+    const std::string stopping =
+        stopsAt ? files.brushFile + ':' + decimalText(static_cast<std::int64_t>(*stopsAt + 1)) : std::string();
+
     std::vector<Finding> findings;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < level.brushCount(); ++i) {
@@ -228,13 +435,18 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
                             " (0-based), but " + last +
                             ": the brush is left out of the map");
         } else {
-            checkBrush(brush, texts);
+            const std::string angle =
+                stopsAt == i ? std::string("an angle too large for its sine: the conversion stops at this brush"
+                                           " with runtime error 207")
+                             : "an angle too large for its sine: runtime error 207 here too, once the brush at " +
+                                   stopping + " is fixed";
+            checkBrush(brush, angle, texts);
         }
         add(findings, files.brushFile, i + 1, texts);
     }
     for (std::size_t j = 0; j < level.entityCount(); ++j) {
         if (j == EntityCapacity) texts.push_back(beyondText(level.entityCount(), EntityCapacity, "entities", "entity"));
-        checkEntity(level.entityTable[j], j == 0, texts);
+        checkEntity(level.entityTable[j], j == 0, owned[j], texts);
         add(findings, files.entityFile, j + 1, texts);
     }
     return findings;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,29 @@ struct LevelFiles {
     std::string entityFile;  // shown in the entity findings
 };
 
+// The names of the files the level was read from (other letter case than
+// typed, when found so); "NAME.k_b" and "NAME.k_e" for a level built in memory.
+LevelFiles levelFiles(const LevelData& level, std::string_view baseName);
+
 // The findings of the brush file in record order, then those of the entity
-// file. A brush left out of the map gets that finding only. A brush whose
-// angle ends the conversion with error 207 is reported and the check goes
-// on; any other fatal error is raised.
+// file. A brush left out of the map gets that finding only. The brush at
+// which the conversion would end with error 207 is named so, and the check
+// goes on; any other fatal error is raised.
 std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files);
+
+// Why a map compiler cannot use `name` as a texture name as written (it
+// stops, reads another name, or finds a folder), or nullopt when it can.
+// The length limit is apart: textureLengthProblem.
+std::optional<std::string> textureNameProblem(std::string_view name);
+
+// "texture name of N bytes: ..." for a name longer than a compiler's
+// texture table holds, or nullopt.
+std::optional<std::string> textureLengthProblem(std::string_view name);
+
+// One line for each level file that the converter could not open for
+// writing ("e1m1.k_b: read-only: ..."); it asks for write access and would
+// end with runtime error 005.
+std::vector<std::string> readOnlyLines(const LevelData& level);
 
 // "FILE:RECORD: text", the form compilers report in.
 std::string findingLine(const Finding& finding);

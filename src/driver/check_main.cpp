@@ -6,23 +6,35 @@
 #include <vector>
 
 #include "check/check.h"
+#include "driver/companion.h"
 #include "driver/console.h"
-#include "driver/run.h"
 #include "level/loader.h"
 
 namespace {
 
-int checkNamedLevel(const std::vector<std::string>& args) {
+constexpr tamro::CompanionInfo Info{
+    "tamro-check", "NAME",
+    "Reads the level NAME.k_b and NAME.k_e as tamro does and prints, one line each, what in it a map\n"
+    "compiler refuses or mangles, or what the conversion leaves out; then one summary line.\n"
+    "NAME may also be a level file's own name (e1m1.k_b, E1M1.K_E) or a path to it.\n"
+    "Nothing is written. Status: 0 no findings, 1 findings, or tamro's error number when the\n"
+    "level cannot be read (2 not found, 100 cut short, ...).\n"
+    "  --help     this text\n"
+    "  --version  the program's version"};
+
+int checkNamedLevel(const tamro::CompanionArgs& args) {
     using namespace tamro;
-    const std::string& baseName = args[0];
-    const LevelData level = loadLevel(baseName);
-    const std::vector<Finding> findings = checkLevel(level, {baseName + ".k_b", baseName + ".k_e"});
+    // Reading only: a read-only level is checked, and named as such below.
+    const LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    const std::vector<Finding> findings = checkLevel(level, levelFiles(level, args.baseName));
+    const std::vector<std::string> readOnly = readOnlyLines(level);
+    for (const std::string& line : readOnly) writeConsoleLine(line);
     for (const Finding& finding : findings) writeConsoleLine(findingLine(finding));
-    writeConsoleLine(summaryLine(baseName, findings.size(), level.brushCount(), level.entityCount()));
-    return findings.empty() ? 0 : 1;
+    const std::size_t count = findings.size() + readOnly.size();
+    writeConsoleLine(summaryLine(args.baseName, count, level.brushCount(), level.entityCount()));
+    return count == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-// The same run as tamro's: the same names refused alike, the same fatal errors.
-int main(int argc, char** argv) { return tamro::runCommand(argc, argv, checkNamedLevel); }
+int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, checkNamedLevel); }

@@ -22,12 +22,25 @@ int convertLevel(const std::vector<std::string>& args) {
     return 0;
 }
 
-int runCommand(int argc, char** argv, CommandBody body) {
+int runGuarded(const std::function<int()>& body) {
     // Ctrl-C ends the run at once with its status and no message; partial files stay.
     platform::endOnInterrupt(errnum::Interrupted);
     guardConsole();
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
+        return body();
+    } catch (const FatalError& error) {
+        writeConsoleLineUnchecked(fatalErrorLine(error));
+        return error.number;
+    } catch (const std::bad_alloc&) {
+        const FatalError error{errnum::HeapOverflow, Site::OutOfMemory};  // a level too large for memory
+        writeConsoleLineUnchecked(fatalErrorLine(error));
+        return error.number;
+    }
+}
+
+int runCommand(int argc, char** argv, CommandBody body) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return runGuarded([&] {
         // An empty name would read ".k_b" and ".k_e": refuse it like a missing one.
         if (args.empty() || args[0].empty()) {
             writeConsoleLine(NoNameLine);
@@ -38,14 +51,7 @@ int runCommand(int argc, char** argv, CommandBody body) {
             return 0;
         }
         return body(args);
-    } catch (const FatalError& error) {
-        writeConsoleLineUnchecked(fatalErrorLine(error));
-        return error.number;
-    } catch (const std::bad_alloc&) {
-        const FatalError error{errnum::HeapOverflow, Site::OutOfMemory};  // a level too large for memory
-        writeConsoleLineUnchecked(fatalErrorLine(error));
-        return error.number;
-    }
+    });
 }
 
 }  // namespace tamro

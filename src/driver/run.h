@@ -3,6 +3,7 @@
 // of a fatal error. tamro's own sequence is `convertLevel`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ using CommandBody = int (*)(const std::vector<std::string>& args);
 // a ".", is refused with one line and status 0; a fatal error gives its line
 // and its number as status.
 int runCommand(int argc, char** argv, CommandBody body);
+
+// What every command of this system runs inside: Ctrl-C ends the process
+// with 255, standard output is checked, and a fatal error (or a level too
+// large for memory, 203) gives its line and its number as status.
+int runGuarded(const std::function<int()>& body);
 
 // Load, report, write the map; 0 when the map is written.
 int convertLevel(const std::vector<std::string>& args);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "base/platform_io.h"
 #include "level/records.h"
 
 namespace tamro {
@@ -16,9 +18,17 @@ inline constexpr std::size_t EntityCapacity = 101;
 using BrushTable = std::vector<BrushRecord>;    // slot i holds record i of the brush file
 using EntityTable = std::vector<EntityRecord>;  // slot i holds record i of the entity file
 
+// A level file as it was read: the name opened (other letter case than
+// typed, when it was found so) and which file that is.
+struct SourceFile {
+    std::string name;
+    platform::FileId id;
+};
+
 struct LevelData {
     BrushTable brushTable;
     EntityTable entityTable;
+    std::vector<SourceFile> sourceFiles;  // the brush file, then the entity file; none when built in memory
 
     std::size_t brushCount() const { return brushTable.size(); }
     std::size_t entityCount() const { return entityTable.size(); }

@@ -40,7 +40,7 @@ std::string otherCaseName(const std::string& name) {
     const std::string directory = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
     const std::string file = name.substr(directory.size());
     std::string found;
-    for (const std::string& entry : directoryNames(directory)) {
+    for (const std::string& entry : regularFileNames(directory)) {
         if (entry == file || !sameApartFromCase(entry, file)) continue;
         if (!found.empty()) return std::string();
         found = directory + entry;
@@ -48,16 +48,18 @@ std::string otherCaseName(const std::string& name) {
     return found;
 }
 
-// Opens a level file, or raises the open's error at `site`. Only "not
-// found" looks further; any failure on the file found instead is its own.
-platform::FileHandle openLevelFile(const std::string& name, Site site) {
-    platform::FileHandle file = platform::openInput(name.c_str());
+// Opens a level file, or raises the open's error at `site`; `name` becomes
+// the name opened. Only "not found" looks further; any failure on the file
+// found instead is its own.
+platform::FileHandle openLevelFile(std::string& name, platform::Access access, Site site) {
+    platform::FileHandle file = platform::openInput(name.c_str(), access);
     if (file != platform::NoFile) return file;
     const int number = openFailureNumber(name);
-    const std::string other = number == errnum::FileNotFound ? otherCaseName(name) : std::string();
+    std::string other = number == errnum::FileNotFound ? otherCaseName(name) : std::string();
     if (other.empty()) fatalError(number, site);
-    file = platform::openInput(other.c_str());
+    file = platform::openInput(other.c_str(), access);
     if (file == platform::NoFile) fatalError(openFailureNumber(other), site);
+    name = std::move(other);
     return file;
 }
 
@@ -74,15 +76,16 @@ struct InputFile {
 // record. The file ends when the bytes read reach its size, so at least one
 // record is read even from an empty file (which is then a short read).
 template <class Record, std::size_t Size>
-void loadRecords(const std::string& name, std::vector<Record>& table,
-                 Record (*decode)(const std::array<std::uint8_t, Size>&), const FileSites& sites) {
-    // Read and write access, as the level format has always asked for; never
-    // created. The open cannot stall on a FIFO; such an input is refused just below.
-    const platform::FileHandle file = openLevelFile(name, sites.open);
+SourceFile loadRecords(std::string name, platform::Access access, std::vector<Record>& table,
+                       Record (*decode)(const std::array<std::uint8_t, Size>&), const FileSites& sites) {
+    // Never created. The open cannot stall on a FIFO; such an input is refused just below.
+    const platform::FileHandle file = openLevelFile(name, access, sites.open);
     InputFile guard{file};
 
     platform::FileKind kind;
     if (platform::fileKind(file, kind) != 0) fatalError(lastFailureNumber(), sites.size);
+    SourceFile source{std::move(name), {}};
+    if (platform::fileId(file, source.id) != 0) fatalError(lastFailureNumber(), sites.size);
     // A FIFO or a device has no size and may never end: refuse it as access denied.
     if (!kind.regular) fatalError(errnum::AccessDenied, sites.notRegular);
 
@@ -98,16 +101,18 @@ void loadRecords(const std::string& name, std::vector<Record>& table,
 
     guard.file = platform::NoFile;  // closed here, once, and the close checked
     if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), sites.close);
+    return source;
 }
 
 }  // namespace
 
-LevelData loadLevel(const std::string& baseName) {
+LevelData loadLevel(const std::string& baseName, platform::Access access) {
     LevelData level;
     level.brushTable.reserve(BrushCapacity);
     level.entityTable.reserve(EntityCapacity);
-    loadRecords(baseName + ".k_b", level.brushTable, decodeBrush, BrushSites);
-    loadRecords(baseName + ".k_e", level.entityTable, decodeEntity, EntitySites);
+    level.sourceFiles.push_back(loadRecords(baseName + ".k_b", access, level.brushTable, decodeBrush, BrushSites));
+    level.sourceFiles.push_back(
+        loadRecords(baseName + ".k_e", access, level.entityTable, decodeEntity, EntitySites));
     return level;
 }
 

@@ -8,10 +8,13 @@
 
 #include <string>
 
+#include "base/platform_io.h"
 #include "level/level_data.h"
 
 namespace tamro {
 
-LevelData loadLevel(const std::string& baseName);
+// The converter opens the files for reading and writing, as it always has;
+// a companion that writes nothing asks for reading only.
+LevelData loadLevel(const std::string& baseName, platform::Access access = platform::Access::ReadWrite);
 
 }  // namespace tamro

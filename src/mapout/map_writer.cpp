@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/fatal.h"
+#include "base/platform_io.h"
 #include "mapout/map_file.h"
 
 namespace tamro {
@@ -74,6 +76,17 @@ void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::
     file.writeLine("}");
 }
 
+// Whether `name` leads to one of the files the level was read from: typed
+// again, in other letter case, or through a hard or symbolic link.
+bool isLevelFile(const LevelData& level, const std::string& name) {
+    platform::FileId id;
+    if (platform::pathId(name.c_str(), id) != 0) return false;  // no such file: nothing to lose
+    for (const SourceFile& source : level.sourceFiles) {
+        if (source.id == id) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string signedText(std::int16_t value) { return decimalText(value); }
@@ -84,6 +97,9 @@ std::string cornerText(const Point& corner) {
 }
 
 void writeMap(const LevelData& level, const std::string& outputName) {
+    // Creating the map would truncate the level it comes from: refused as
+    // access denied before the file is touched.
+    if (isLevelFile(level, outputName)) fatalError(errnum::AccessDenied, Site::MapCreate);
     MapFile file(outputName);
     std::string line;
     for (std::size_t e = 0; e < level.entityCount(); ++e) writeEntity(file, level, e, line);

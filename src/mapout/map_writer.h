@@ -8,15 +8,10 @@
 #include <string>
 
 #include "geometry/box_corner.h"
+#include "geometry/box_faces.h"
 #include "level/level_data.h"
 
 namespace tamro {
-
-// The six faces in writing order, as corner numbers of CornerSigns:
-// +Y, -Z, -X, +Z, +X, -Y.
-inline constexpr std::array<std::array<std::int32_t, 3>, 6> FaceTable{{
-    {3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8},
-}};
 
 // Decimal text of a 16-bit value: "-" before a negative one, no padding.
 std::string signedText(std::int16_t value);
@@ -24,7 +19,9 @@ std::string signedText(std::int16_t value);
 // "( X Y Z )": the corner's coordinates, one space between and inside.
 std::string cornerText(const Point& corner);
 
-// Creates `outputName` and writes the whole map; every failure is fatal.
+// Creates `outputName` and writes the whole map; every failure is fatal. A
+// name that leads to one of the level's own files is refused with 5 at the
+// creation, before anything is created or truncated.
 void writeMap(const LevelData& level, const std::string& outputName);
 
 }  // namespace tamro

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/report.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
 
@@ -80,8 +79,30 @@ TEST(CheckProgram, LinesAndStatus) {
          {"x"}, "Runtime error 002 at 0001:0110.\r\n", 2},
         {"a cut-short brush file", [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
          {"x"}, "Runtime error 100 at 0001:0024.\r\n", 100},
-        {"no name", [](const fs::path&) {}, {}, std::string(NoNameLine) + "\r\n", 0},
-        {"a dot in the name", example, {"e1m1.k_b"}, std::string(DotInNameLine) + "\r\n", 0},
+        {"the findings name the file read", [](const fs::path& dir) {
+             writeFlawedLevel(dir / "bad");
+             fs::rename(dir / "bad.k_b", dir / "BAD.K_B");
+         },
+         {"bad"},
+         "BAD.K_B:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+         "BAD.K_B:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
+         " brush is left out of the map\r\n"
+         "bad: 2 findings in 2 brushes and 1 entities\r\n",
+         1},
+        // A level named as a person has it at hand: a file's own name, dots in folders.
+        {"a level file's name", example, {"e1m1.k_b"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"the entity file's name in capitals", capitals, {"E1M1.K_E"},
+         "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"a name in this folder", example, {"./e1m1"}, "./e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"a folder with a dot", [](const fs::path& dir) {
+             fs::create_directory(dir / "john.doe");
+             copyExample(dir, "john.doe/e1m1.k_b", "john.doe/e1m1.k_e");
+         },
+         {"john.doe/e1m1.K_B"}, "john.doe/e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"another extension is part of the name", example, {"e1m1.map"}, "Runtime error 002 at 0001:0010.\r\n", 2},
+        {"no name", [](const fs::path&) {}, {},
+         "usage: tamro-check NAME\r\n(tamro-check --help tells more)\r\n", 0},
+        {"the version", [](const fs::path&) {}, {"--version"}, "tamro-check " TAMRO_VERSION "\r\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +112,39 @@ TEST(CheckProgram, LinesAndStatus) {
         EXPECT_EQ(printable(run.out, true), printable(c.out, true));
         EXPECT_EQ(run.status, c.status);
     }
+}
+
+TEST(CheckProgram, Help) {
+    TempDir dir;
+    for (const char* option : {"--help", "-h", "/?"}) {
+        SCOPED_TRACE(option);
+        const RunResult run = runCheck(dir.path(), {option});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("usage: tamro-check NAME\r\n", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("--version"), std::string::npos);
+    }
+}
+
+// A level copied from a CD is read-only: the check reads it all the same and
+// names each such file with what tamro will do. Run unprivileged, since root
+// may write any file.
+TEST(CheckProgram, ReadOnlyLevel) {
+    TempDir dir;
+    copyExample(dir.path(), "e1m1.k_b", "E1M1.K_E");
+    fs::permissions(dir / "e1m1.k_b", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir / "E1M1.K_E", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    RunOptions options;
+    options.dropPrivileges = true;
+    const RunResult run = runCheck(dir.path(), {"e1m1"}, options);
+    EXPECT_EQ(printable(run.out, true),
+              printable("e1m1.k_b: read-only: tamro opens the level for writing too and ends with runtime error 005"
+                        " (clear the attribute with chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b)\r\n"
+                        "E1M1.K_E: read-only: tamro opens the level for writing too and ends with runtime error 005"
+                        " (clear the attribute with chmod u+w E1M1.K_E, on Windows attrib -r E1M1.K_E)\r\n"
+                        "e1m1: 2 findings in 10 brushes and 4 entities\r\n",
+                        true));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(runTamro(dir.path(), {"e1m1"}, options).out, "Runtime error 005 at 0001:0010.\r\n");
 }
 
 // Without a standard output the findings cannot be told: the closed-console number.

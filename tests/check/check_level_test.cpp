@@ -76,12 +76,36 @@ std::vector<Case> cases() {
     origin255.originFlag = 255;
     EntityRecord origin1 = origin2;
     origin1.originFlag = 1;
-    EntityRecord badLines = entity({R"("classname" "light")", "classname light", R"("light" "300)",
-                                    R"("a""b")", " \"angle\"\t\"90\" ", R"("speed" "100" x)"});
+    // Lines a compiler reads exactly as meant, and lines it refuses.
+    EntityRecord freeForm = entity({"classname light", "light 200", R"("wait""2")", R"("delay" "1" // lamp)",
+                                    "// a note", "   "});
+    EntityRecord refused = entity({R"("classname" "light")", R"("a" "b" "c")", R"("lone")", "{", "}",
+                                   R"("message" "say "hi"")"});
+    EntityRecord unclosed = entity({R"("classname" "light")", R"("target" "t1)"});
     EntityRecord noClass = entity({R"("light" "300")", "", R"("target" "t1")"});
-    EntityRecord brokenClass = entity({R"("classname" light)"});
-
+    EntityRecord lateClass = entity({R"("classname" "light")", R"("classname" "info_null")"});
+    EntityRecord paths = entity({R"("classname" "worldspawn")", R"("wad" "c:\quake\gfx.wad")", R"("a" "b\\")"});
+    EntityRecord doorAt = withOrigin(entity({R"("classname" "func_door")"}), 1, {1656, 1768, -184});
+    EntityRecord lampAt = withOrigin(light(), 1, {10, 20, 30});
+    EntityRecord doorKeyOrigin = entity({R"("classname" "func_door")", R"("origin" "8 8 8")"});
     const std::vector<BrushRecord> manyBrushes(652, cube());
+    const auto named = [](std::string_view name) {
+        BrushRecord brush = cube();
+        brush.texture = texture(name);
+        return brush;
+    };
+    // The rounding collapse: corners 3 and 4 land on one integer point.
+    BrushRecord collapsed = cube(1, 4000, 4000);
+    collapsed.centerZ = 9000;
+    collapsed.angleX = real6(33);
+    collapsed.angleY = real6(7.5);
+    collapsed.angleZ = real6(45);
+    BrushRecord hugeInDoor = hugeAngle;
+    hugeInDoor.ownerEntity = 1;
+    const auto ownedBy = [](BrushRecord brush, std::uint16_t owner) {
+        brush.ownerEntity = owner;
+        return brush;
+    };
     std::vector<EntityRecord> manyEntities(102, light());
     manyEntities[0] = world();
 
@@ -130,7 +154,7 @@ std::vector<Case> cases() {
           " across the world"}},
         // The check goes on after the brush that would end the conversion.
         {"angle beyond the sine", {hugeAngle, cube(16, 16, 0)}, {world()},
-         {"t.k_b:1: an angle too large for its sine: the conversion ends at this brush with runtime"
+         {"t.k_b:1: an angle too large for its sine: the conversion stops at this brush with runtime"
           " error 207",
           "t.k_b:2: half-extent Z is 0: a flat box, whose planes have no normal; a map compiler warns"
           " and may run for minutes"}},
@@ -140,13 +164,65 @@ std::vector<Case> cases() {
           " brush is left out of the map",
           "t.k_b:2: owned by entity index 65535 (0-based), but the last entity loaded is index 1: the"
           " brush is left out of the map"}},
-        {"key lines", {cube()}, {world(), badLines}, 
-         {"t.k_e:2: key lines 2, 3, 4 and 6 are not \"key\" \"value\" pairs: a map compiler stops at"
+        {"key lines the compiler reads as meant", {cube()}, {world(), freeForm}, {}},
+        {"key lines the compiler refuses", {cube()}, {world(), refused},
+         {"t.k_e:2: key lines 2, 3, 4, 5 and 6 are not \"key\" \"value\" pairs: a map compiler stops at"
           " this entity"}},
-        {"no classname", {cube()}, {world(), noClass, brokenClass},
-         {"t.k_e:2: no \"classname\" key: editors and compilers cannot tell what the entity is",
-          "t.k_e:3: key line 1 is not a \"key\" \"value\" pair: a map compiler stops at this entity",
-          "t.k_e:3: no \"classname\" key: editors and compilers cannot tell what the entity is"}},
+        {"an unclosed quote is named", {cube()}, {world(), unclosed},
+         {"t.k_e:2: key line 2 opens a quote that it does not close: a map compiler reads on into the lines"
+          " after it and mangles the entity"}},
+        {"no classname", {cube()}, {world(), noClass, lateClass},
+         {"t.k_e:2: no \"classname\" key: editors and compilers cannot tell what the entity is"}},
+        {"backslashes", {cube()}, {paths},
+         {"t.k_e:1: key lines 2 and 3 hold a backslash: a map compiler reads it as an escape (\"c:\\quake\""
+          " gives \"Unrecognised string escape\", one before the closing quote escapes the quote); write"
+          " \"/\" in paths"}},
+        {"texture names the compiler reads as written",
+         {named("gfx/wall"), named("a(b"), named("}x"), named("wo\x7Fod"), named("*water1"), named("+0lava")},
+         {world()}, {}},
+        {"texture names the compiler splits, shortens or cannot open",
+         {named("wo od"), named("wo\xE9od"), named("wood\xE9"), named("\twood"), named("."), named(".."),
+          named("gfx/"), named("//x"), named(";x"), named("\"x"), named(std::string_view("a\0b", 3)),
+          named("a\nb"), named("  ")},
+         {world()},
+         {"t.k_b:1: texture name holds byte 0x20 (a space): a map compiler splits the name there and stops at"
+          " this brush's face lines",
+          "t.k_b:2: texture name holds byte 0xE9: a map compiler splits the name there and stops at this"
+          " brush's face lines",
+          "t.k_b:3: texture name ends with byte 0xE9: a map compiler reads it as the shorter name \"wood\"",
+          "t.k_b:4: texture name starts with byte 0x09 (a tab): a map compiler reads it as the shorter name"
+          " \"wood\"",
+          "t.k_b:5: texture name \".\" is a folder: a map compiler stops on it (\"Is a directory\")",
+          "t.k_b:6: texture name \"..\" is a folder: a map compiler stops on it (\"Is a directory\")",
+          "t.k_b:7: texture name \"gfx/\" is a folder: a map compiler stops on it (\"Is a directory\")",
+          "t.k_b:8: texture name starts with \"//\": a map compiler reads a comment there and stops (\"Line is"
+          " incomplete\")",
+          "t.k_b:9: texture name starts with \";\": a map compiler reads a comment there and stops (\"Line is"
+          " incomplete\")",
+          "t.k_b:10: texture name starts with a double quote: a map compiler reads the rest of the line as the"
+          " name and stops",
+          "t.k_b:11: texture name holds byte 0x00: a map compiler stops at this brush's face lines",
+          "t.k_b:12: texture name holds byte 0x0A: a map compiler stops at this brush's face lines",
+          "t.k_b:13: texture name of white space only: a map compiler stops at this brush's face lines"}},
+        {"faces that collapse after rounding", {collapsed}, {world()},
+         {"t.k_b:1: face 2 (-Z) has its three points on one line after rounding: a map compiler stops at this"
+          " brush (\"Brush plane with no normal\")",
+          "t.k_b:1: face 5 (+X) faces into the box after rounding: a map compiler mangles this brush"}},
+        // The conversion writes entity 0's brushes first: it stops at record 2.
+        {"the 207 brush in writing order", {hugeInDoor, hugeAngle, ownedBy(hugeAngle, 5)}, {world(), doorAt},
+         {"t.k_b:1: an angle too large for its sine: runtime error 207 here too, once the brush at t.k_b:2 is"
+          " fixed",
+          "t.k_b:2: an angle too large for its sine: the conversion stops at this brush with runtime error 207",
+          "t.k_b:3: owned by entity index 5 (0-based), but the last entity loaded is index 1: the brush is left"
+          " out of the map",
+          "t.k_e:2: owns 1 brush and has an origin: compilers and engines move its brushes by 1656 1768 -184,"
+          " away from where the level places them"}},
+        {"brush entities with an origin", {cube(), ownedBy(cube(), 1), ownedBy(cube(), 1), ownedBy(cube(), 3)},
+         {withOrigin(world(), 1, {5, 5, 5}), doorAt, lampAt, doorKeyOrigin},
+         {"t.k_e:2: owns 2 brushes and has an origin: compilers and engines move its brushes by 1656 1768"
+          " -184, away from where the level places them",
+          "t.k_e:4: owns 1 brush and has an origin: compilers and engines move its brushes by its \"origin\""
+          " key, away from where the level places them"}},
         {"first entity not the world", {cube()}, {light(), world()},
          {"t.k_e:1: the first entity is \"light\", not \"worldspawn\": a map compiler builds the world"
           " from the first entity"}},

@@ -329,5 +329,49 @@ TEST(CliReport, ExistingMapFileIsReplaced) {
     EXPECT_EQ(map.substr(map.size() - 2), "\r\n");
 }
 
+// A map named as one of the level's own files, however it is reached, would
+// truncate the level: the run ends with 005 at the creation after the
+// report, and every file stays byte for byte as it was.
+TEST(CliReport, TheMapNeverReplacesTheLevel) {
+    struct Case {
+        const char* name;
+        const char* brushFile;  // the level's files as stored
+        const char* entityFile;
+        std::vector<std::string> args;
+        std::function<void(const fs::path&)> link;  // a link made beside the level
+        const char* shownOutput;
+    };
+    const auto hardLink = [](const fs::path& dir) { fs::create_hard_link(dir / "e1m1.k_b", dir / "copy.map"); };
+    const auto symbolicLink = [](const fs::path& dir) { fs::create_symlink("e1m1.k_e", dir / "link.map"); };
+    const Case cases[] = {
+        {"the brush file", "e1m1.k_b", "e1m1.k_e", {"e1m1", "e1m1.k_b"}, nullptr, "E1M1.K_B"},
+        {"the entity file", "e1m1.k_b", "e1m1.k_e", {"e1m1", "e1m1.k_e"}, nullptr, "E1M1.K_E"},
+        {"other letter case", "E1M1.K_B", "E1M1.K_E", {"e1m1", "E1M1.K_B"}, nullptr, "E1M1.K_B"},
+        {"a path to it", "e1m1.k_b", "e1m1.k_e", {"e1m1", "./e1m1.k_b"}, nullptr, "./E1M1.K_B"},
+        {"a hard link", "e1m1.k_b", "e1m1.k_e", {"e1m1", "copy.map"}, hardLink, "COPY.MAP"},
+        {"a symbolic link", "e1m1.k_b", "e1m1.k_e", {"e1m1", "link"}, symbolicLink, "LINK.MAP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeLevel(dir / "e1m1", 3, 1);
+        if (std::string(c.brushFile) != "e1m1.k_b") fs::rename(dir / "e1m1.k_b", dir / c.brushFile);
+        if (std::string(c.entityFile) != "e1m1.k_e") fs::rename(dir / "e1m1.k_e", dir / c.entityFile);
+        if (c.link) c.link(dir.path());
+        const std::string brushBytes = readFile(dir / c.brushFile);
+        const std::string entityBytes = readFile(dir / c.entityFile);
+        const Snapshot before = snapshot(dir.path());
+
+        const RunResult result = runTamro(dir.path(), c.args);
+
+        EXPECT_EQ(result.status, 5);
+        EXPECT_EQ(printable(result.out),
+                  printable(reportText("E1M1", 3, 1, c.shownOutput) + fatalLine(5, "0003:0010")));
+        EXPECT_EQ(readFile(dir / c.brushFile), brushBytes);
+        EXPECT_EQ(readFile(dir / c.entityFile), entityBytes);
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+}
+
 }  // namespace
 }  // namespace tamro::test

@@ -107,14 +107,27 @@ TEST(NameLookup, TheFileFoundFailsOnItsOwn) {
         EXPECT_EQ(error.number, errnum::ShortRead);
         EXPECT_EQ(error.site, Site::BrushShortRead);
     }
-    fs::remove(dir / "E1M1.K_B");
+}
+
+// Only regular files are candidates: a folder named like the level is passed
+// over, alone (the level is missing) and beside the real file (it is found).
+TEST(NameLookup, AFolderIsNoCandidate) {
+    TempDir dir;
     fs::create_directory(dir / "E1M1.K_B");
+    writeFile(dir / "E1M1.K_E", entityFileBytes(EntitiesA));
     try {
         (void)loadLevel((dir / "e1m1").string());
         ADD_FAILURE() << "loaded";
     } catch (const FatalError& error) {
-        EXPECT_EQ(error.number, errnum::AccessDenied);
+        EXPECT_EQ(error.number, errnum::FileNotFound);
+        EXPECT_EQ(error.site, Site::BrushOpen);
     }
+    writeFile(dir / "e1M1.k_B", std::string(50, '\0'));
+    const LevelData level = loadLevel((dir / "e1m1").string());
+    EXPECT_EQ(level.brushCount(), 1u);
+    ASSERT_EQ(level.sourceFiles.size(), 2u);
+    EXPECT_EQ(level.sourceFiles[0].name, (dir / "e1M1.k_B").string());
+    EXPECT_EQ(level.sourceFiles[1].name, (dir / "E1M1.K_E").string());
 }
 
 void copyExample(const fs::path& dir, const std::string& base, const std::string& brushExt,
