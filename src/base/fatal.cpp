@@ -26,8 +26,8 @@ constexpr std::array<ExitNumber, 14> ExitNumbers{{
 }};
 
 // Segment per subsystem (0000 driver, 0001 level input, 0002 geometry,
-// 0003 map output), offset per check. Never renumber a published location.
-constexpr std::array<SiteEntry, 19> Sites{{
+// 0003 map output, 0004 the texture file of tamro-wad), offset per check. Never renumber a published location.
+constexpr std::array<SiteEntry, 22> Sites{{
     {Site::ConsoleWrite, "0000:0040", "writing a line to standard output"},
     {Site::OutOfMemory, "0000:0080", "memory for the level"},
     {Site::BrushOpen, "0001:0010", "opening the brush file `NAME.k_b`"},
@@ -47,6 +47,9 @@ constexpr std::array<SiteEntry, 19> Sites{{
     {Site::MapCreate, "0003:0010", "creating the map file"},
     {Site::MapWrite, "0003:0020", "writing the map file"},
     {Site::MapClose, "0003:0030", "closing the map file"},
+    {Site::WadCreate, "0004:0010", "creating the texture file (tamro-wad)"},
+    {Site::WadWrite, "0004:0020", "writing the texture file (tamro-wad)"},
+    {Site::WadClose, "0004:0030", "closing the texture file (tamro-wad)"},
 }};
 
 }  // namespace

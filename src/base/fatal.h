@@ -60,6 +60,9 @@ enum class Site : std::uint8_t {
     MapCreate,
     MapWrite,
     MapClose,
+    WadCreate,
+    WadWrite,
+    WadClose,
 };
 
 struct SiteEntry {

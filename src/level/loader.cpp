@@ -116,4 +116,13 @@ LevelData loadLevel(const std::string& baseName, platform::Access access) {
     return level;
 }
 
+bool isLevelFile(const LevelData& level, const std::string& name) {
+    platform::FileId id;
+    if (platform::pathId(name.c_str(), id) != 0) return false;  // no such file: nothing to lose
+    for (const SourceFile& source : level.sourceFiles) {
+        if (source.id == id) return true;
+    }
+    return false;
+}
+
 }  // namespace tamro

@@ -4,7 +4,7 @@
 
 #include "base/decimal.h"
 #include "base/fatal.h"
-#include "base/platform_io.h"
+#include "level/loader.h"
 #include "mapout/map_file.h"
 
 namespace tamro {
@@ -74,17 +74,6 @@ void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::
         if (brush.ownerEntity == index) writeBrush(file, brush, line);
     }
     file.writeLine("}");
-}
-
-// Whether `name` leads to one of the files the level was read from: typed
-// again, in other letter case, or through a hard or symbolic link.
-bool isLevelFile(const LevelData& level, const std::string& name) {
-    platform::FileId id;
-    if (platform::pathId(name.c_str(), id) != 0) return false;  // no such file: nothing to lose
-    for (const SourceFile& source : level.sourceFiles) {
-        if (source.id == id) return true;
-    }
-    return false;
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// tamro-wad NAME [OUT]: a texture file for the map that tamro writes from the
+// same level, NAME.wad (or OUT with .wad for its extension), so that a map
+// compiler finds every texture (it takes NAME.wad beside NAME.map by itself)
+// and an editor shows each face's old texture name. Status 0 when every name
+// is in the wad, 1 when some are left out, the fatal-error number when the
+// level cannot be read or the wad cannot be written.
+#include <string>
+#include <vector>
+
+#include "base/decimal.h"
+#include "driver/companion.h"
+#include "driver/console.h"
+#include "level/loader.h"
+#include "wad/placeholder.h"
+#include "wad/texture_list.h"
+#include "wad/wad_file.h"
+#include "wad/wad_writer.h"
+
+namespace {
+
+constexpr tamro::CompanionInfo Info{
+    "tamro-wad", "NAME [OUT]",
+    "Writes NAME.wad (or OUT with .wad for its extension): a WAD2 texture file with one\n"
+    "placeholder texture for each texture name of the level NAME.k_b and NAME.k_e, lettered\n"
+    "with its name, so that a map compiler finds every texture of the map tamro writes\n"
+    "(qbsp takes NAME.wad beside NAME.map by itself) and an editor shows the old names.\n"
+    "It prints each name with the number of brushes that use it; names that a wad cannot\n"
+    "hold are listed as left out, with the reason.\n"
+    "Status: 0 every name written, 1 some left out, or tamro's error number.\n"
+    "  --help     this text\n"
+    "  --version  the program's version"};
+
+// The map tamro writes for the same arguments, with .wad for its extension:
+// OUT's extension replaced, or .wad appended to a name without one.
+std::string wadName(const tamro::CompanionArgs& args) {
+    if (args.rest.empty()) return args.baseName + ".wad";
+    std::string name = args.rest[0];
+    const std::size_t slash = name.find_last_of("/\\:");
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    return name + ".wad";
+}
+
+std::string count(std::size_t brushes) {
+    return tamro::decimalText(static_cast<std::int64_t>(brushes)) + (brushes == 1 ? " brush" : " brushes");
+}
+
+int writeWad(const tamro::CompanionArgs& args) {
+    using namespace tamro;
+    const LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    const std::vector<TextureUse> uses = textureUses(level);
+    std::size_t leftOut = 0;
+    for (const TextureUse& use : uses) {
+        std::string line = use.name + ": " + count(use.brushes);
+        if (use.leftOut) {
+            line += ", left out: " + *use.leftOut;
+            ++leftOut;
+        } else if (isSkyName(use.name)) {
+            line += ", a sky of 256 x 128";
+        }
+        for (const std::string& frame : use.addedFrames) line += ", and the frame " + frame;
+        writeConsoleLine(line);
+    }
+    const std::vector<WadTexture> textures = wadTextures(uses);
+    const std::string name = wadName(args);
+    writeWadFile(level, name, wadBytes(textures));
+    writeConsoleLine(name + ": " + decimalText(static_cast<std::int64_t>(textures.size())) +
+                     (textures.size() == 1 ? " texture" : " textures") +
+                     (leftOut == 0 ? std::string()
+                                   : ", " + decimalText(static_cast<std::int64_t>(leftOut)) +
+                                         (leftOut == 1 ? " name" : " names") + " left out"));
+    return leftOut == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, writeWad); }
