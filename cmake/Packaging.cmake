@@ -1,16 +1,20 @@
 # Install rules, the packages and the test of the installed program.
 #
-#   cmake --install <build> [--prefix DIR]   bin/tamro, bin/tamro-check,
-#                                            share/man/man1/{tamro,tamro-check}.1[.gz],
+#   cmake --install <build> [--prefix DIR]   bin/{tamro,tamro-check,tamro-wad},
+#                                            share/man/man1/{tamro,tamro-check,tamro-wad}.1[.gz],
 #                                            share/man/man5/tamro.5[.gz],
-#                                            share/doc/tamro/{README.md,LICENSE,copyright}
+#                                            share/doc/tamro/{README.md,LICENSE,copyright,changelog.gz}
 #   cd <build> && cpack -G DEB               tamro_<version>_<arch>.deb
 #
 # For Windows (cmake/mingw-w64.cmake) the layout is flat, as a zip for
-# unpacking anywhere wants it:
+# unpacking anywhere wants it, and every text file in it has CR LF line ends
+# and a .txt name, as Windows' own tools expect:
 #
-#   cmake --install <build> [--prefix DIR]   tamro.exe, README.md, tamro.txt (the manual
-#                                            page as plain text), LICENSE.txt, third-party/
+#   cmake --install <build> [--prefix DIR]   tamro.exe, tamro-check.exe, tamro-wad.exe,
+#                                            README.txt (windows/README.txt), tamro.txt,
+#                                            tamro-check.txt, tamro-wad.txt,
+#                                            tamro-level-files.txt (the manual pages as
+#                                            plain text), LICENSE.txt, third-party/
 #   cd <build> && cpack                      tamro-<version>-win64.zip
 include(GNUInstallDirs)
 
@@ -22,37 +26,55 @@ else()
   set(tamro_doc_dir ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(TARGETS tamro tamro-check tamro-wad RUNTIME DESTINATION ${tamro_bin_dir})
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${tamro_doc_dir})
+if(NOT WIN32)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${tamro_doc_dir})
+endif()
 set(tamro_license ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_license})
 
 # The manual pages: the programs' own and that of the level files.
-set(tamro_man_pages tamro.1 tamro-check.1 tamro.5)
+set(tamro_man_pages tamro.1 tamro-check.1 tamro-wad.1 tamro.5)
 foreach(page IN LISTS tamro_man_pages)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${page})
 endforeach()
 
 if(WIN32)
+  # A text file for Windows users: CR LF line ends, into the build folder.
+  function(tamro_windows_text source destination)
+    file(READ ${source} text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${destination} "${text}")
+  endfunction()
+  set(tamro_windows_text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
+  file(REMOVE_RECURSE ${tamro_windows_text_dir})
+
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt)
+  tamro_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt ${tamro_windows_text_dir}/README.txt)
+  tamro_windows_text(${tamro_license} ${tamro_windows_text_dir}/LICENSE.txt)
+  install(FILES ${tamro_windows_text_dir}/README.txt ${tamro_windows_text_dir}/LICENSE.txt DESTINATION .)
+
   # Windows has no man: each page goes along as the text that man would show,
-  # tamro.txt, tamro-check.txt and tamro-level-files.txt.
+  # tamro.txt, tamro-check.txt, tamro-wad.txt and tamro-level-files.txt, in
+  # the pages' Windows wording (-dOS=windows).
   find_program(TAMRO_GROFF groff)
   foreach(page IN LISTS tamro_man_pages)
     string(REGEX REPLACE "\\.1$" "" text_name ${page})
     string(REGEX REPLACE "\\.5$" "-level-files" text_name ${text_name})
-    set(tamro_man_text ${CMAKE_CURRENT_BINARY_DIR}/${text_name}.txt)
+    set(tamro_man_text ${CMAKE_CURRENT_BINARY_DIR}/${text_name}.lf.txt)
     set(tamro_groff_status "no groff")
     if(TAMRO_GROFF)
       # -P-cbou: no escape sequences and no overstriking, only the characters.
-      execute_process(COMMAND ${TAMRO_GROFF} -man -Tascii -P-cbou ${CMAKE_CURRENT_SOURCE_DIR}/${page}
+      execute_process(COMMAND ${TAMRO_GROFF} -man -Tascii -P-cbou -dOS=windows ${CMAKE_CURRENT_SOURCE_DIR}/${page}
                       OUTPUT_FILE ${tamro_man_text} RESULT_VARIABLE tamro_groff_status)
     endif()
     if(tamro_groff_status EQUAL 0)
-      install(FILES ${tamro_man_text} DESTINATION .)
+      tamro_windows_text(${tamro_man_text} ${tamro_windows_text_dir}/${text_name}.txt)
+      install(FILES ${tamro_windows_text_dir}/${text_name}.txt DESTINATION .)
     else()
       message(WARNING "${text_name}.txt is left out of the Windows package: ${tamro_groff_status} (groff-base)")
     endif()
   endforeach()
-  install(FILES ${tamro_license} DESTINATION . RENAME LICENSE.txt)
 
   # GMP and MPFR are linked into tamro.exe, so their licences go with it.
   set(tamro_default_notices "")
@@ -61,8 +83,24 @@ if(WIN32)
   endif()
   set(TAMRO_THIRD_PARTY_NOTICES "${tamro_default_notices}" CACHE PATH
       "Licence texts and sources of the libraries linked into tamro.exe (scripts/windows-deps)")
+  # A build configured again with other libraries takes their texts, not
+  # those of the libraries it was first configured with.
+  if(tamro_default_notices AND NOT TAMRO_THIRD_PARTY_NOTICES STREQUAL tamro_default_notices
+     AND TAMRO_THIRD_PARTY_NOTICES MATCHES "/share/tamro-third-party$")
+    set(TAMRO_THIRD_PARTY_NOTICES "${tamro_default_notices}" CACHE PATH
+        "Licence texts and sources of the libraries linked into tamro.exe (scripts/windows-deps)" FORCE)
+  endif()
   if(TAMRO_THIRD_PARTY_NOTICES)
-    install(DIRECTORY ${TAMRO_THIRD_PARTY_NOTICES}/ DESTINATION third-party)
+    # Each with a .txt name: COPYING becomes COPYING.txt.
+    file(GLOB_RECURSE tamro_notices RELATIVE ${TAMRO_THIRD_PARTY_NOTICES} ${TAMRO_THIRD_PARTY_NOTICES}/*)
+    foreach(notice IN LISTS tamro_notices)
+      set(text_name ${notice})
+      if(NOT text_name MATCHES "\\.txt$")
+        set(text_name ${text_name}.txt)
+      endif()
+      tamro_windows_text(${TAMRO_THIRD_PARTY_NOTICES}/${notice} ${tamro_windows_text_dir}/third-party/${text_name})
+    endforeach()
+    install(DIRECTORY ${tamro_windows_text_dir}/third-party/ DESTINATION third-party)
   elseif(TAMRO_STATIC_EXE)
     message(WARNING "no licence texts for the GMP and MPFR inside tamro.exe: "
                     "set TAMRO_THIRD_PARTY_NOTICES (scripts/windows-deps makes them)")
@@ -106,12 +144,21 @@ License: MIT (called Expat in Debian)
 
 ${tamro_license_body}")
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${tamro_doc_dir})
+
+  # The changelog of a native Debian package, compressed as Debian wants it.
+  set(tamro_changelog ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian-changelog)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_changelog})
+  if(TAMRO_GZIP)
+    execute_process(COMMAND ${TAMRO_GZIP} -9 -n -c ${tamro_changelog}
+                    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${tamro_doc_dir})
+  endif()
 endif()
 
 # --- packages: Debian on Linux, a zip for Windows ------------------------------
 set(CPACK_PACKAGE_NAME tamro)
 set(CPACK_PACKAGE_VENDOR "TAMRO developers")
-set(CPACK_PACKAGE_CONTACT "TAMRO developers" CACHE STRING
+set(CPACK_PACKAGE_CONTACT "TAMRO developers <developers@tamro.invalid>" CACHE STRING
     "Maintainer field of the Debian package: \"Name <address>\"")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert box-brush levels into text map files for Quake-family compilers")

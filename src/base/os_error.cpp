@@ -64,6 +64,10 @@ int windowsErrorNumber(unsigned long code) {
     case 112:  // not enough space on the disk
     case 109:  // the pipe has been ended
     case 232: return errnum::ShortWrite;  // the pipe is being closed
+    // A name that cannot exist ("/?", "a*b", "x:y"), and a bad path, as
+    // POSIX has it for a name it cannot resolve: the path is not there.
+    case 123:  // the file name, directory name or volume label syntax is incorrect
+    case 161: return errnum::PathNotFound;  // the specified path is invalid
     default: break;
     }
     if (code >= 19 && code <= 31) return errnum::WriteProtected + static_cast<int>(code - 19);

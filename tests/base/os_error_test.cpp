@@ -63,7 +63,7 @@ TEST(WindowsErrorNumber, WindowsCodesInTheSystemsNumbering) {
         {21, "not ready", 152},           {31, "general failure", 162},
         {39, "handle disk full", 101},    {112, "disk full", 101},
         {109, "broken pipe", 101},        {232, "pipe being closed", 101},
-        {0, "no code", 162},              {123, "invalid name", 162},
+        {0, "no code", 162},              {123, "invalid name", 3},       {161, "bad path name", 3},
         {1450, "no system resources", 162},
     };
     for (const Case& c : cases) {
