@@ -26,8 +26,9 @@ constexpr std::array<ExitNumber, 14> ExitNumbers{{
 }};
 
 // Segment per subsystem (0000 driver, 0001 level input, 0002 geometry,
-// 0003 map output, 0004 the texture file of tamro-wad), offset per check. Never renumber a published location.
-constexpr std::array<SiteEntry, 22> Sites{{
+// 0003 map output, 0004 the texture file of tamro-wad, 0005 the drawing and
+// the folder page of tamro-view), offset per check. Never renumber a published location.
+constexpr std::array<SiteEntry, 28> Sites{{
     {Site::ConsoleWrite, "0000:0040", "writing a line to standard output"},
     {Site::OutOfMemory, "0000:0080", "memory for the level"},
     {Site::BrushOpen, "0001:0010", "opening the brush file `NAME.k_b`"},
@@ -50,6 +51,12 @@ constexpr std::array<SiteEntry, 22> Sites{{
     {Site::WadCreate, "0004:0010", "creating the texture file (tamro-wad)"},
     {Site::WadWrite, "0004:0020", "writing the texture file (tamro-wad)"},
     {Site::WadClose, "0004:0030", "closing the texture file (tamro-wad)"},
+    {Site::ViewCreate, "0005:0010", "creating the drawing (tamro-view)"},
+    {Site::ViewWrite, "0005:0020", "writing the drawing (tamro-view)"},
+    {Site::ViewClose, "0005:0030", "closing the drawing (tamro-view)"},
+    {Site::PageCreate, "0005:0110", "creating the folder page (tamro-view)"},
+    {Site::PageWrite, "0005:0120", "writing the folder page (tamro-view)"},
+    {Site::PageClose, "0005:0130", "closing the folder page (tamro-view)"},
 }};
 
 }  // namespace

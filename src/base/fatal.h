@@ -63,6 +63,12 @@ enum class Site : std::uint8_t {
     WadCreate,
     WadWrite,
     WadClose,
+    ViewCreate,
+    ViewWrite,
+    ViewClose,
+    PageCreate,
+    PageWrite,
+    PageClose,
 };
 
 struct SiteEntry {

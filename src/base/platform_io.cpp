@@ -91,6 +91,11 @@ int pathId(const char* name, FileId& id) {
     return result;
 }
 
+bool isFolder(const char* name) {
+    const DWORD attributes = ::GetFileAttributesA(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool writable(const char* name) {
     const DWORD attributes = ::GetFileAttributesA(name);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
@@ -176,6 +181,11 @@ int pathId(const char* name, FileId& id) {
     if (::stat(name, &info) != 0) return -1;
     id = idOf(info);
     return 0;
+}
+
+bool isFolder(const char* name) {
+    struct stat info {};
+    return ::stat(name, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The effective ids decide, as they do for the open itself.

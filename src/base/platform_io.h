@@ -60,6 +60,9 @@ int fileId(FileHandle file, FileId& id);
 // there is none or it cannot be looked at.
 int pathId(const char* name, FileId& id);
 
+// Whether `name` is a folder (links followed).
+bool isFolder(const char* name);
+
 // Whether the file `name` could be opened for writing by this process: false
 // for a file with the read-only attribute or without write permission.
 bool writable(const char* name);

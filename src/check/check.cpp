@@ -452,6 +452,17 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
     return findings;
 }
 
+std::optional<std::string> entityValue(const EntityRecord& entity, std::string_view key) {
+    std::optional<std::string> value;
+    for (const auto& keyLine : entity.keyLines) {
+        const KeyTokens tokens = keyTokens(keyLine.text());
+        if (soundKeyLine(tokens) && !tokens.unclosedQuote && tokens.tokens.size() == 2 && tokens.tokens[0] == key) {
+            value = std::string(tokens.tokens[1]);
+        }
+    }
+    return value;
+}
+
 std::string findingLine(const Finding& finding) {
     return finding.file + ':' + decimalText(static_cast<std::int64_t>(finding.record)) + ": " + finding.text;
 }

@@ -51,6 +51,10 @@ std::optional<std::string> textureLengthProblem(std::string_view name);
 // end with runtime error 005.
 std::vector<std::string> readOnlyLines(const LevelData& level);
 
+// The value a map compiler reads for `key` in the entity's key lines: the
+// last sound pair with that key wins, as in the compiler; nullopt for none.
+std::optional<std::string> entityValue(const EntityRecord& entity, std::string_view key);
+
 // "FILE:RECORD: text", the form compilers report in.
 std::string findingLine(const Finding& finding);
 

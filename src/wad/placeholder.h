@@ -4,6 +4,7 @@
 // only indices are chosen here, never 224..255 (drawn at full brightness).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,15 @@ std::uint8_t placeholderColour(std::string_view name);
 // on it; for a sky ("sky..."), 256 x 128, the front layer (left half) clear
 // and the back layer (right half) in its colour with the name.
 Picture placeholderPicture(std::string_view name);
+
+// The colour a drawing shows a palette index in: a stand-in for the game's
+// palette, which is not ours to ship. Row 0 is grey from black to white,
+// rows 1..13 a hue each from dark to bright, rows 14 and 15 yellow and red.
+struct Rgb {
+    std::uint8_t red, green, blue;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+Rgb shownColour(std::uint8_t index);
 
 // Whether engines draw `name` as a sky: it starts with "sky", any case.
 bool isSkyName(std::string_view name);

@@ -1,8 +1,6 @@
 // wad_preview FILE.wad OUT.png: every texture of a wad side by side, each
-// at full size, as a PNG to look at. The wad holds palette indices only and
-// the game's palette is not ours to ship, so the colours come from a stand-in:
-// row 0 greys, rows 1..13 a hue each from dark to bright, rows 14 and 15
-// (full bright) yellow and red. Letters and shapes show as they are.
+// at full size, as a PNG to look at. The wad holds palette indices only, so
+// the colours are the stand-in that tamro-view draws with (shownColour).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -12,20 +10,9 @@
 #include <vector>
 
 #include "support/wad_reader.h"
+#include "wad/placeholder.h"
 
 namespace {
-
-std::array<std::uint8_t, 3> standInColour(std::uint8_t index) {
-    const int row = index / 16, shade = index % 16;
-    const int light = 16 + shade * 15;  // 16..241
-    if (row == 0) return {std::uint8_t(light), std::uint8_t(light), std::uint8_t(light)};
-    static constexpr std::array<std::array<int, 3>, 16> Hues{{
-        {1, 1, 1}, {9, 6, 3}, {6, 7, 9}, {3, 9, 3}, {9, 3, 3}, {9, 6, 2}, {9, 8, 2}, {9, 6, 6},
-        {7, 3, 9}, {9, 4, 8}, {8, 7, 5}, {2, 8, 5}, {9, 9, 4}, {3, 4, 9}, {10, 9, 0}, {10, 0, 0},
-    }};
-    const auto& hue = Hues[static_cast<std::size_t>(row)];
-    return {std::uint8_t(hue[0] * light / 10), std::uint8_t(hue[1] * light / 10), std::uint8_t(hue[2] * light / 10)};
-}
 
 std::uint32_t crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -92,9 +79,9 @@ int main(int argc, char** argv) {
     for (const auto& t : textures) {
         for (std::uint32_t y = 0; y < t.height; ++y) {
             for (std::uint32_t x = 0; x < t.width; ++x) {
-                const auto colour = standInColour(t.levels[0][y * t.width + x]);
+                const tamro::Rgb colour = tamro::shownColour(t.levels[0][y * t.width + x]);
                 const std::size_t at = static_cast<std::size_t>(((Gap + static_cast<int>(y)) * width + x0 + static_cast<int>(x)) * 3);
-                rgb[at] = colour[0], rgb[at + 1] = colour[1], rgb[at + 2] = colour[2];
+                rgb[at] = colour.red, rgb[at + 1] = colour.green, rgb[at + 2] = colour.blue;
             }
         }
         x0 += static_cast<int>(t.width) + Gap;

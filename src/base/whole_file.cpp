@@ -1,0 +1,23 @@
+#include "base/whole_file.h"
+
+#include "base/os_error.h"
+#include "base/platform_io.h"
+
+namespace tamro {
+
+void writeWholeFile(const std::string& name, std::string_view bytes, const WholeFileSites& sites) {
+    const platform::FileHandle file = platform::createOutput(name.c_str());
+    if (file == platform::NoFile) fatalError(openFailureNumber(name), sites.create);
+    // Pieces of at most 64 KiB, each checked as it returns.
+    constexpr std::size_t Piece = 65536;
+    while (!bytes.empty()) {
+        const std::size_t size = bytes.size() < Piece ? bytes.size() : Piece;
+        const platform::IoResult written = platform::writeBytes(file, bytes.data(), size);
+        if (written < 0) fatalError(lastFailureNumber(), sites.write);
+        if (static_cast<std::size_t>(written) < size) fatalError(errnum::ShortWrite, sites.write);
+        bytes.remove_prefix(size);
+    }
+    if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), sites.close);
+}
+
+}  // namespace tamro

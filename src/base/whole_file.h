@@ -1,0 +1,19 @@
+// A file written whole by a companion (a texture file, a drawing, a page):
+// created afresh, handed over in pieces, closed; each call checked, every
+// failure a fatal error at the file's own sites.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/fatal.h"
+
+namespace tamro {
+
+struct WholeFileSites {
+    Site create, write, close;
+};
+
+void writeWholeFile(const std::string& name, std::string_view bytes, const WholeFileSites& sites);
+
+}  // namespace tamro

@@ -1,0 +1,109 @@
+// tamro-view NAME [OUT]: the level drawn from the top, the front and the
+// side, with its entities and the findings of tamro-check, as NAME.svg (or
+// OUT with .svg for its extension). tamro-view DIR: a drawing for each level
+// of the folder and DIR/index.html, a page with a card for each. Status 0
+// when everything is drawn, 1 when a level of the folder cannot be read,
+// the fatal-error number when a level or a file cannot be read or written.
+#include <string>
+#include <vector>
+
+#include "base/decimal.h"
+#include "base/fatal.h"
+#include "base/platform_io.h"
+#include "base/whole_file.h"
+#include "check/check.h"
+#include "driver/companion.h"
+#include "driver/console.h"
+#include "level/loader.h"
+#include "view/drawing.h"
+#include "view/folder_page.h"
+
+namespace {
+
+using namespace tamro;
+
+constexpr CompanionInfo Info{
+    "tamro-view", "NAME [OUT]  or  tamro-view FOLDER",
+    "Draws the level NAME.k_b and NAME.k_e from the top (X right, Y up), the front (X right,\n"
+    "Z up) and the side (Y right, Z up) into NAME.svg (or OUT with .svg for its extension):\n"
+    "the brushes as tamro writes their corners, in their textures' colours, brush entities\n"
+    "outlined with their classname, brushes left out of the map dashed; point entities as\n"
+    "markers by kind; every finding of tamro-check ringed where it is, and listed.\n"
+    "Given a folder, it draws every level in it and writes FOLDER/index.html, a card for each.\n"
+    "Status: 0 all drawn, 1 a level of the folder could not be read, or tamro's error number.\n"
+    "  --help     this text\n"
+    "  --version  the program's version"};
+
+constexpr WholeFileSites DrawingSites{Site::ViewCreate, Site::ViewWrite, Site::ViewClose};
+
+std::string summary(const LevelData& level, std::size_t findings) {
+    const auto n = [](std::size_t v) { return decimalText(static_cast<std::int64_t>(v)); };
+    return n(level.brushCount()) + " brushes, " + n(level.entityCount()) + " entities, " + n(findings) +
+           (findings == 1 ? " finding" : " findings");
+}
+
+// Loads, checks and draws one level into `name`; the counts for its card.
+LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name) {
+    const LevelData level = loadLevel(baseName, platform::Access::ReadOnly);
+    const LevelFiles files = levelFiles(level, baseName);
+    const std::vector<Finding> findings = checkLevel(level, files);
+    if (isLevelFile(level, name)) fatalError(errnum::AccessDenied, Site::ViewCreate);
+    writeWholeFile(name, levelDrawing(level, findings, files, title), DrawingSites);
+    writeConsoleLine(name + ": " + summary(level, findings.size()));
+    return LevelCard{title, {}, level.brushCount(), level.entityCount(), findings.size(), {}, {}};
+}
+
+std::string meaningOf(int number) {
+    for (const ExitNumber& entry : exitNumbers()) {
+        if (entry.number == number) return std::string(entry.meaning);
+    }
+    return {};
+}
+
+int drawFolder(const std::string& folder) {
+    const std::string prefix = folder.back() == '/' || folder.back() == '\\' ? folder : folder + '/';
+    std::vector<LevelCard> cards;
+    bool unreadable = false;
+    for (const std::string& base : levelNames(folder)) {
+        const std::string drawing = base + ".svg";
+        try {
+            LevelCard card = drawLevel(prefix + base, base, prefix + drawing);
+            card.drawing = drawing;
+            cards.push_back(std::move(card));
+        } catch (const FatalError& error) {
+            // The page is written all the same, with the error on the level's card.
+            const std::string line = fatalErrorLine(error);
+            writeConsoleLine(prefix + base + ": " + line);
+            cards.push_back(LevelCard{base, {}, 0, 0, 0, line, meaningOf(error.number)});
+            unreadable = true;
+        }
+    }
+    const std::string page = prefix + "index.html";
+    writeWholeFile(page, folderPage(folder, cards), {Site::PageCreate, Site::PageWrite, Site::PageClose});
+    writeConsoleLine(page + ": " + decimalText(static_cast<std::int64_t>(cards.size())) +
+                     (cards.size() == 1 ? " level" : " levels"));
+    return unreadable ? 1 : 0;
+}
+
+// The drawing tamro's map would be named after: OUT with .svg for its
+// extension, or NAME.svg.
+std::string drawingName(const CompanionArgs& args) {
+    if (args.rest.empty()) return args.baseName + ".svg";
+    std::string name = args.rest[0];
+    const std::size_t slash = name.find_last_of("/\\:");
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    return name + ".svg";
+}
+
+int view(const CompanionArgs& args) {
+    if (args.rest.empty() && platform::isFolder(args.baseName.c_str())) return drawFolder(args.baseName);
+    const std::size_t slash = args.baseName.find_last_of("/\\:");
+    const std::string title = slash == std::string::npos ? args.baseName : args.baseName.substr(slash + 1);
+    drawLevel(args.baseName, title, drawingName(args));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, view); }

@@ -1,0 +1,543 @@
+#include "view/drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "base/decimal.h"
+#include "base/fatal.h"
+#include "geometry/box_corner.h"
+#include "numeric/sine_cosine.h"
+#include "wad/placeholder.h"
+
+namespace tamro {
+
+namespace {
+
+using Coord = std::int64_t;
+using Vec3 = std::array<Coord, 3>;
+
+// One view: axes `right` and `up` (0 X, 1 Y, 2 Z) drawn in a box of the page.
+struct Panel {
+    const char* id;
+    const char* title;
+    int right, up;
+    int x, y, width, height;  // page pixels
+};
+
+constexpr Panel Top{"top", "top: X right, Y up", 0, 1, 20, 70, 560, 560};
+constexpr Panel Front{"front", "front: X right, Z up", 0, 2, 600, 70, 560, 270};
+constexpr Panel Side{"side", "side: Y right, Z up", 1, 2, 600, 360, 560, 270};
+constexpr int PageWidth = 1180;
+constexpr Coord ClassicWorld = 4096;  // the classic engines' world: -4096..4096 on each axis
+
+constexpr const char* BrushEntityColour = "#0050c8";
+constexpr const char* RingColour = "#d000d0";
+
+struct Shape {
+    std::size_t record;       // 0-based brush record
+    bool written;             // its owner is loaded
+    std::uint16_t owner;
+    std::optional<std::array<Point, 8>> corners;  // none when its angle cannot be turned (207)
+    Rgb colour;
+};
+
+struct PointEntity {
+    std::size_t record;
+    MarkerKind kind;
+    Vec3 origin;
+    std::optional<std::int16_t> angle;  // degrees, from the "angle" key
+};
+
+std::string num(Coord value) { return decimalText(value); }
+
+std::string hexColour(const Rgb& c) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (const std::uint8_t v : {c.red, c.green, c.blue}) {
+        text += Digits[v >> 4];
+        text += Digits[v & 15];
+    }
+    return text;
+}
+
+Vec3 centreOf(const Shape& shape, const BrushRecord& brush) {
+    if (!shape.corners) return {brush.centerX, brush.centerY, brush.centerZ};
+    Vec3 sum{0, 0, 0};
+    for (const Point& p : *shape.corners) {
+        sum[0] += p.x;
+        sum[1] += p.y;
+        sum[2] += p.z;
+    }
+    // The centre of the eight corners, to the nearest unit (halves away from zero, exactly).
+    for (Coord& v : sum) v = v >= 0 ? (v + 4) / 8 : -((-v + 4) / 8);
+    return sum;
+}
+
+Vec3 vec(const Point& p) { return {p.x, p.y, p.z}; }
+
+// Where a view shows a world point, in the panel's own units: world units,
+// the vertical one turned so that up is up.
+std::pair<Coord, Coord> project(const Panel& panel, const Vec3& p) { return {p[panel.right], -p[panel.up]}; }
+
+// The convex outline of points, counter-clockwise from the lowest-leftmost; exact in integers.
+std::vector<std::pair<Coord, Coord>> outline(std::vector<std::pair<Coord, Coord>> points) {
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) return points;
+    const auto cross = [](const auto& o, const auto& a, const auto& b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<Coord, Coord>> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+std::string pointList(const std::vector<std::pair<Coord, Coord>>& points) {
+    std::string text;
+    for (const auto& [a, b] : points) {
+        if (!text.empty()) text += ' ';
+        text += num(a) + ',' + num(b);
+    }
+    return text;
+}
+
+struct Bounds {
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+    bool any = false;
+    void add(const Vec3& p) {
+        for (int a = 0; a < 3; ++a) {
+            if (!any || p[static_cast<std::size_t>(a)] < lo[static_cast<std::size_t>(a)]) lo[static_cast<std::size_t>(a)] = p[static_cast<std::size_t>(a)];
+            if (!any || p[static_cast<std::size_t>(a)] > hi[static_cast<std::size_t>(a)]) hi[static_cast<std::size_t>(a)] = p[static_cast<std::size_t>(a)];
+        }
+        any = true;
+    }
+};
+
+// A panel's world window and its sizes in world units.
+struct Window {
+    Coord minA, minB, spanA, spanB;  // minB of the turned vertical axis
+    Coord step;                      // grid step, a power of two
+    Coord unitsPerPixelNum, pixelsDen;
+
+    // World units that look like `pixels` pixels, at least 1.
+    Coord units(Coord pixels) const { return std::max<Coord>(1, (pixels * unitsPerPixelNum + pixelsDen - 1) / pixelsDen); }
+};
+
+Window windowOf(const Panel& panel, const Bounds& bounds) {
+    const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
+    Window w{bounds.lo[a], -bounds.hi[b], bounds.hi[a] - bounds.lo[a], bounds.hi[b] - bounds.lo[b], 16, 1, 1};
+    // The larger of the two ratios span / pixels, as a fraction.
+    const Coord byWidth = w.spanA * panel.height, byHeight = w.spanB * panel.width;
+    w.unitsPerPixelNum = std::max(byWidth, byHeight);
+    w.pixelsDen = Coord{panel.width} * panel.height;
+    while (std::max(w.spanA, w.spanB) / w.step > 12) w.step *= 2;
+    return w;
+}
+
+Coord floorTo(Coord v, Coord step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); }
+
+// The marker of a point entity at (a, b), `s` its half size in world units.
+std::string marker(const PointEntity& entity, Coord a, Coord b, Coord s, const std::string& arrow) {
+    const std::string at = " data-entity=\"" + num(static_cast<Coord>(entity.record + 1)) + "\"";
+    switch (entity.kind) {
+    case MarkerKind::PlayerStart:
+        return "<g" + at + " class=\"player\"><polygon points=\"" +
+               pointList({{a - s, b + s}, {a + s, b + s}, {a, b - s}}) +
+               "\" fill=\"#00a000\" stroke=\"#004000\" vector-effect=\"non-scaling-stroke\"/>" + arrow + "</g>\n";
+    case MarkerKind::Light:
+        return "<circle" + at + " class=\"light\" cx=\"" + num(a) + "\" cy=\"" + num(b) + "\" r=\"" + num(s) +
+               "\" fill=\"#f0c000\" stroke=\"#806000\" vector-effect=\"non-scaling-stroke\"/>\n";
+    case MarkerKind::Item:
+        return "<rect" + at + " class=\"item\" x=\"" + num(a - s) + "\" y=\"" + num(b - s) + "\" width=\"" +
+               num(2 * s) + "\" height=\"" + num(2 * s) +
+               "\" fill=\"#2060ff\" stroke=\"#002080\" vector-effect=\"non-scaling-stroke\"/>\n";
+    case MarkerKind::Monster:
+        return "<polygon" + at + " class=\"monster\" points=\"" +
+               pointList({{a, b - s}, {a + s, b}, {a, b + s}, {a - s, b}}) +
+               "\" fill=\"#e02020\" stroke=\"#600000\" vector-effect=\"non-scaling-stroke\"/>\n";
+    case MarkerKind::Trigger:
+        return "<rect" + at + " class=\"trigger\" x=\"" + num(a - s) + "\" y=\"" + num(b - s) + "\" width=\"" +
+               num(2 * s) + "\" height=\"" + num(2 * s) +
+               "\" fill=\"none\" stroke=\"#ff8000\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>\n";
+    case MarkerKind::Other: break;
+    }
+    return "<circle" + at + " class=\"other\" cx=\"" + num(a) + "\" cy=\"" + num(b) + "\" r=\"" + num(s * 2 / 3 + 1) +
+           "\" fill=\"#808080\" stroke=\"#303030\" vector-effect=\"non-scaling-stroke\"/>\n";
+}
+
+// The direction of an angle of `length` world units in the top view, in
+// the product's own exact sine and cosine, so that every platform draws the
+// same. -1 and -2 (up and down) have none.
+std::optional<std::pair<Coord, Coord>> direction(std::int16_t degrees, std::int16_t length) {
+    if (degrees == -1 || degrees == -2) return std::nullopt;
+    const SineCosine sc = sineCosine(extendedMul(extendedFromInt16(static_cast<std::int16_t>(degrees % 360)), RadiansPerDegree));
+    return std::pair<Coord, Coord>{roundToInt16Wrapped(extendedMul(sc.cosine, extendedFromInt16(length))),
+                                   roundToInt16Wrapped(extendedMul(sc.sine, extendedFromInt16(length)))};
+}
+
+std::optional<std::int16_t> angleValue(const EntityRecord& entity) {
+    const std::optional<std::string> text = entityValue(entity, "angle");
+    if (!text || text->empty()) return std::nullopt;
+    long value = 0;
+    std::size_t i = text->front() == '-' ? 1 : 0;
+    if (i == text->size()) return std::nullopt;
+    for (; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (c < '0' || c > '9') break;  // "90.5" is taken as 90
+        value = (value * 10 + (c - '0')) % 3600;
+    }
+    return static_cast<std::int16_t>(text->front() == '-' ? -value : value);
+}
+
+struct Model {
+    std::vector<Shape> shapes;
+    std::vector<PointEntity> points;
+    std::map<std::size_t, std::string> entityClass;          // brush entities by record
+    std::map<std::size_t, std::vector<std::size_t>> owned;   // entity record to its written brushes
+    std::vector<std::pair<Vec3, std::string>> rings;         // a place and its FILE:RECORD
+    Bounds bounds;
+};
+
+Model modelOf(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files) {
+    Model m;
+    for (std::size_t i = 0; i < level.brushCount(); ++i) {
+        const BrushRecord& brush = level.brushTable[i];
+        Shape shape{i, brush.ownerEntity < level.entityCount(), brush.ownerEntity, std::nullopt,
+                    shownColour(placeholderColour(brush.texture.text()))};
+        try {
+            shape.corners = boxCorners(brush);
+        } catch (const FatalError& error) {
+            if (error.number != errnum::TrigRange) throw;
+        }
+        if (shape.corners) {
+            for (const Point& p : *shape.corners) m.bounds.add(vec(p));
+        } else {
+            m.bounds.add({brush.centerX, brush.centerY, brush.centerZ});
+        }
+        if (shape.written) m.owned[brush.ownerEntity].push_back(i);
+        m.shapes.push_back(shape);
+    }
+    for (std::size_t e = 0; e < level.entityCount(); ++e) {
+        const EntityRecord& entity = level.entityTable[e];
+        const std::string classname = entityValue(entity, "classname").value_or("");
+        if (e > 0 && m.owned.count(e) > 0) m.entityClass[e] = classname;
+        if (entity.originFlag == 1 && (e == 0 || m.owned.count(e) == 0)) {
+            const Vec3 origin{entity.originX, entity.originY, entity.originZ};
+            m.points.push_back({e, markerKind(classname), origin, angleValue(entity)});
+            m.bounds.add(origin);
+        }
+    }
+    std::set<std::pair<int, std::size_t>> ringed;
+    for (const Finding& finding : findings) {
+        const bool brushFile = finding.file == files.brushFile;
+        if (!brushFile && finding.file != files.entityFile) continue;
+        const std::size_t index = finding.record - 1;
+        if (!ringed.insert({brushFile ? 0 : 1, index}).second) continue;
+        std::optional<Vec3> place;
+        if (brushFile && index < m.shapes.size()) {
+            place = centreOf(m.shapes[index], level.brushTable[index]);
+        } else if (!brushFile && index < level.entityCount()) {
+            const EntityRecord& entity = level.entityTable[index];
+            if (entity.originFlag == 1) {
+                place = Vec3{entity.originX, entity.originY, entity.originZ};
+            } else if (const auto it = m.owned.find(index); it != m.owned.end()) {
+                place = centreOf(m.shapes[it->second.front()], level.brushTable[it->second.front()]);
+            }
+        }
+        if (place) m.rings.emplace_back(*place, finding.file + ':' + num(static_cast<Coord>(finding.record)));
+    }
+    if (!m.bounds.any) m.bounds.add({0, 0, 0});
+    // A margin, so that nothing touches a panel's edge, and at least 64 units across.
+    for (std::size_t a = 0; a < 3; ++a) {
+        const Coord pad = std::max<Coord>(32, (m.bounds.hi[a] - m.bounds.lo[a]) / 20);
+        m.bounds.lo[a] -= pad;
+        m.bounds.hi[a] += pad;
+    }
+    return m;
+}
+
+// Height bands of the top view: brushes by the height of their upward face
+// (the highest corner), a new floor where the next height is more than 64
+// units (about a player's height) above the last.
+std::vector<std::vector<std::size_t>> floors(const Model& m) {
+    std::vector<std::pair<Coord, std::size_t>> tops;
+    for (const Shape& s : m.shapes) {
+        if (!s.written || !s.corners) continue;
+        Coord top = s.corners->front().z;
+        for (const Point& p : *s.corners) top = std::max<Coord>(top, p.z);
+        tops.emplace_back(top, s.record);
+    }
+    std::sort(tops.begin(), tops.end());
+    std::vector<std::vector<std::size_t>> bands;
+    Coord last = 0;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        if (i == 0 || tops[i].first - last > 64) bands.emplace_back();
+        bands.back().push_back(tops[i].second);
+        last = tops[i].first;
+    }
+    return bands;
+}
+
+Coord topOf(const Shape& s) {
+    Coord top = s.corners->front().z;
+    for (const Point& p : *s.corners) top = std::max<Coord>(top, p.z);
+    return top;
+}
+
+std::string brushElement(const Panel& panel, const Shape& s, const Window& w) {
+    std::vector<std::pair<Coord, Coord>> points;
+    for (const Point& p : *s.corners) points.push_back(project(panel, vec(p)));
+    const auto hull = outline(points);
+    std::string element = hull.size() < 3 ? "<polyline" : "<polygon";
+    element += " data-brush=\"" + num(static_cast<Coord>(s.record + 1)) + "\" points=\"" + pointList(hull) + "\"";
+    if (!s.written) {
+        element += " fill=\"none\" stroke=\"#909090\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
+    } else if (s.owner > 0) {
+        element += " fill=\"" + hexColour(s.colour) + "\" stroke=\"" + BrushEntityColour + "\" stroke-width=\"2\"";
+    } else {
+        element += " fill=\"" + hexColour(s.colour) + "\" stroke=\"#303030\"";
+    }
+    return element + " vector-effect=\"non-scaling-stroke\"/>\n";
+}
+
+std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& level) {
+    const Window w = windowOf(panel, m.bounds);
+    const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
+    const char axisName[] = {'x', 'y', 'z'};
+    std::string out;
+    out += "<text x=\"" + num(panel.x) + "\" y=\"" + num(panel.y - 8) + "\" font-size=\"14\">" + panel.title +
+           " \xC2\xB7 " + axisName[a] + ' ' + num(m.bounds.lo[a]) + ".." + num(m.bounds.hi[a]) + ", " + axisName[b] +
+           ' ' + num(m.bounds.lo[b]) + ".." + num(m.bounds.hi[b]) + "</text>\n";
+    out += "<rect x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" + num(panel.width) + "\" height=\"" +
+           num(panel.height) + "\" fill=\"#ffffff\" stroke=\"#000000\"/>\n";
+    out += "<svg id=\"" + std::string(panel.id) + "\" x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" +
+           num(panel.width) + "\" height=\"" + num(panel.height) + "\" viewBox=\"" + num(w.minA) + ' ' + num(w.minB) +
+           ' ' + num(w.spanA) + ' ' + num(w.spanB) + "\" preserveAspectRatio=\"xMidYMid meet\">\n";
+    // The grid, every `step` world units.
+    out += "<g class=\"grid\" stroke=\"#e4e4e4\" vector-effect=\"non-scaling-stroke\">\n";
+    for (Coord v = floorTo(w.minA, w.step); v <= w.minA + w.spanA; v += w.step) {
+        if (v < w.minA) continue;
+        out += "<line x1=\"" + num(v) + "\" y1=\"" + num(w.minB) + "\" x2=\"" + num(v) + "\" y2=\"" +
+               num(w.minB + w.spanB) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
+    }
+    for (Coord v = floorTo(w.minB, w.step); v <= w.minB + w.spanB; v += w.step) {
+        if (v < w.minB) continue;
+        out += "<line x1=\"" + num(w.minA) + "\" y1=\"" + num(v) + "\" x2=\"" + num(w.minA + w.spanA) + "\" y2=\"" +
+               num(v) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
+    }
+    out += "</g>\n";
+
+    // Brushes, far ones first: upper floors cover lower ones from the top,
+    // near brushes cover far ones from the front (seen along +Y) and the
+    // side (seen along -X).
+    if (panel.id == Top.id) {
+        int n = 0;
+        for (const std::vector<std::size_t>& band : floors(m)) {
+            std::vector<std::size_t> order = band;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t i, std::size_t j) { return topOf(m.shapes[i]) < topOf(m.shapes[j]); });
+            const Coord from = topOf(m.shapes[order.front()]), to = topOf(m.shapes[order.back()]);
+            out += "<g id=\"floor-" + num(++n) + "\" class=\"floor\" data-heights=\"" + num(from) + ".." + num(to) +
+                   "\">\n";
+            for (const std::size_t i : order) out += brushElement(panel, m.shapes[i], w);
+            out += "</g>\n";
+        }
+    } else {
+        std::vector<std::size_t> order;
+        for (const Shape& s : m.shapes) {
+            if (s.written && s.corners) order.push_back(s.record);
+        }
+        const auto depth = [&](std::size_t i) {
+            const Vec3 c = centreOf(m.shapes[i], level.brushTable[i]);
+            return panel.id == Front.id ? -c[1] : c[0];  // farthest first
+        };
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return depth(i) < depth(j); });
+        out += "<g class=\"brushes\">\n";
+        for (const std::size_t i : order) out += brushElement(panel, m.shapes[i], w);
+        out += "</g>\n";
+    }
+    out += "<g class=\"left-out\">\n";
+    for (const Shape& s : m.shapes) {
+        if (!s.written && s.corners) out += brushElement(panel, s, w);
+    }
+    out += "</g>\n";
+
+    const Coord font = w.units(11);
+    // Brush entities: their classname at the middle of their brushes.
+    for (const auto& [entity, classname] : m.entityClass) {
+        Bounds box;
+        for (const std::size_t i : m.owned.at(entity)) {
+            if (m.shapes[i].corners) {
+                for (const Point& p : *m.shapes[i].corners) box.add(vec(p));
+            }
+        }
+        if (!box.any) continue;
+        const auto [ca, cb] = project(panel, {(box.lo[0] + box.hi[0]) / 2, (box.lo[1] + box.hi[1]) / 2,
+                                              (box.lo[2] + box.hi[2]) / 2});
+        out += "<text x=\"" + num(ca) + "\" y=\"" + num(cb) + "\" font-size=\"" + num(font) + "\" fill=\"" +
+               BrushEntityColour + "\" text-anchor=\"middle\">" + xmlText(classname) + "</text>\n";
+    }
+
+    // The classic engines' world, where the level reaches past it.
+    const bool past = std::any_of(m.bounds.lo.begin(), m.bounds.lo.end(), [](Coord v) { return v < -ClassicWorld; }) ||
+                      std::any_of(m.bounds.hi.begin(), m.bounds.hi.end(), [](Coord v) { return v > ClassicWorld; });
+    if (past) {
+        out += "<rect class=\"classic-world\" x=\"" + num(-ClassicWorld) + "\" y=\"" + num(-ClassicWorld) +
+               "\" width=\"" + num(2 * ClassicWorld) + "\" height=\"" + num(2 * ClassicWorld) +
+               "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"" + num(w.units(8)) + ',' +
+               num(w.units(4)) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
+    }
+
+    const Coord size = w.units(6);
+    for (const PointEntity& p : m.points) {
+        const auto [pa, pb] = project(panel, p.origin);
+        std::string arrow;
+        if (p.kind == MarkerKind::PlayerStart && panel.id == Top.id && p.angle) {
+            if (const auto d = direction(*p.angle, static_cast<std::int16_t>(std::min<Coord>(3 * size, 30000)))) {
+                arrow = "<line x1=\"" + num(pa) + "\" y1=\"" + num(pb) + "\" x2=\"" + num(pa + d->first) + "\" y2=\"" +
+                        num(pb - d->second) + "\" stroke=\"#004000\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>";
+            }
+        }
+        out += marker(p, pa, pb, size, arrow);
+    }
+    const Coord ring = w.units(11);
+    for (const auto& [place, label] : m.rings) {
+        const auto [ra, rb] = project(panel, place);
+        out += "<g class=\"finding\" data-finding=\"" + xmlText(label) + "\"><circle cx=\"" + num(ra) + "\" cy=\"" +
+               num(rb) + "\" r=\"" + num(ring) + "\" fill=\"none\" stroke=\"" + RingColour +
+               "\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/><text x=\"" + num(ra + ring) + "\" y=\"" +
+               num(rb - ring) + "\" font-size=\"" + num(font) + "\" fill=\"" + RingColour + "\">" + xmlText(label) +
+               "</text></g>\n";
+    }
+
+    // The scale bar: one grid step, at the bottom left.
+    const Coord barA = w.minA + w.units(10), barB = w.minB + w.spanB - w.units(10);
+    out += "<g class=\"scale\"><line x1=\"" + num(barA) + "\" y1=\"" + num(barB) + "\" x2=\"" + num(barA + w.step) +
+           "\" y2=\"" + num(barB) + "\" stroke=\"#000000\" stroke-width=\"3\" vector-effect=\"non-scaling-stroke\"/>" +
+           "<text x=\"" + num(barA) + "\" y=\"" + num(barB - w.units(5)) + "\" font-size=\"" + num(font) + "\">" +
+           num(w.step) + " units</text></g>\n";
+    out += "</svg>\n";
+    return out;
+}
+
+std::string legend(int y) {
+    struct Item {
+        const char* text;
+        std::string symbol;  // at (0, 0), about 12 pixels
+    };
+    const PointEntity sample{0, MarkerKind::Other, {0, 0, 0}, std::nullopt};
+    std::vector<Item> items;
+    const std::pair<MarkerKind, const char*> kinds[] = {
+        {MarkerKind::PlayerStart, "player start"}, {MarkerKind::Light, "light"}, {MarkerKind::Item, "item, weapon"},
+        {MarkerKind::Monster, "monster"},          {MarkerKind::Trigger, "trigger"}, {MarkerKind::Other, "other entity"},
+    };
+    for (const auto& [kind, text] : kinds) {
+        PointEntity p = sample;
+        p.kind = kind;
+        std::string symbol = marker(p, 0, 0, 6, "");
+        symbol.erase(symbol.find(" data-entity=\"1\""), 16);
+        items.push_back({text, symbol});
+    }
+    items.push_back({"brush entity", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"#d0d0d0\" stroke=\"" +
+                                          std::string(BrushEntityColour) + "\" stroke-width=\"2\"/>\n"});
+    items.push_back({"left out of the map", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
+                                            "stroke=\"#909090\" stroke-dasharray=\"3,2\"/>\n"});
+    items.push_back({"finding", "<circle r=\"7\" fill=\"none\" stroke=\"" + std::string(RingColour) +
+                                    "\" stroke-width=\"2\"/>\n"});
+    items.push_back({"beyond \xC2\xB1" "4096", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
+                                           "stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"4,2\"/>\n"});
+    std::string out = "<g class=\"legend\">\n";
+    int x = 30, row = 0;
+    for (const Item& item : items) {
+        const int width = 40 + 8 * static_cast<int>(std::string_view(item.text).size());
+        if (x + width > PageWidth - 20) {
+            x = 30;
+            ++row;
+        }
+        const int cy = y + row * 24;
+        out += "<g transform=\"translate(" + num(x) + ' ' + num(cy) + ")\">\n" + item.symbol + "</g>\n";
+        out += "<text x=\"" + num(x + 14) + "\" y=\"" + num(cy + 5) + "\" font-size=\"13\">" + item.text + "</text>\n";
+        x += width;
+    }
+    return out + "</g>\n";
+}
+
+}  // namespace
+
+MarkerKind markerKind(std::string_view classname) {
+    const auto starts = [&](std::string_view prefix) { return classname.substr(0, prefix.size()) == prefix; };
+    if (starts("info_player_")) return MarkerKind::PlayerStart;
+    if (starts("light")) return MarkerKind::Light;
+    if (starts("item_") || starts("weapon_")) return MarkerKind::Item;
+    if (starts("monster_")) return MarkerKind::Monster;
+    if (starts("trigger_")) return MarkerKind::Trigger;
+    return MarkerKind::Other;
+}
+
+std::string xmlText(std::string_view bytes) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '&': text += "&amp;"; break;
+        case '<': text += "&lt;"; break;
+        case '>': text += "&gt;"; break;
+        case '"': text += "&quot;"; break;
+        default:
+            if (byte < 32 || byte > 126) {
+                text += "\\x";
+                text += Digits[byte >> 4];
+                text += Digits[byte & 15];
+            } else {
+                text += c;
+            }
+        }
+    }
+    return text;
+}
+
+std::string levelDrawing(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
+                         std::string_view title) {
+    const Model m = modelOf(level, findings, files);
+    const int legendY = Side.y + Side.height + 40;
+    const int listY = legendY + 60;
+    const int height = listY + 20 + 18 * static_cast<int>(findings.size()) + 10;
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(PageWidth) + "\" height=\"" + num(height) +
+           "\" viewBox=\"0 0 " + num(PageWidth) + ' ' + num(height) + "\" font-family=\"monospace\">\n";
+    // The top view alone, for a folder page's card: drawing.svg#top-view.
+    out += "<view id=\"top-view\" viewBox=\"" + num(Top.x - 10) + ' ' + num(Top.y - 30) + ' ' + num(Top.width + 20) +
+           ' ' + num(Top.height + 40) + "\"/>\n";
+    out += "<rect width=\"" + num(PageWidth) + "\" height=\"" + num(height) + "\" fill=\"#ffffff\"/>\n";
+    out += "<text x=\"20\" y=\"30\" font-size=\"18\">" + xmlText(title) + ": " +
+           num(static_cast<Coord>(level.brushCount())) + " brushes, " + num(static_cast<Coord>(level.entityCount())) +
+           " entities, " + num(static_cast<Coord>(findings.size())) + (findings.size() == 1 ? " finding" : " findings") +
+           "</text>\n";
+    for (const Panel* panel : {&Top, &Front, &Side}) out += panelDrawing(*panel, m, level);
+    out += legend(legendY);
+    out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +
+           (findings.empty() ? std::string("No findings.") : std::string("Findings:")) + "</text>\n";
+    int y = listY + 20;
+    for (const Finding& finding : findings) {
+        out += "<text x=\"30\" y=\"" + num(y) + "\" font-size=\"12\">" + xmlText(findingLine(finding)) + "</text>\n";
+        y += 18;
+    }
+    out += "</g>\n</svg>\n";
+    return out;
+}
+
+}  // namespace tamro
