@@ -1,7 +1,7 @@
 # Install rules, the packages and the test of the installed program.
 #
-#   cmake --install <build> [--prefix DIR]   bin/{tamro,tamro-check,tamro-wad},
-#                                            share/man/man1/{tamro,tamro-check,tamro-wad}.1[.gz],
+#   cmake --install <build> [--prefix DIR]   bin/{tamro,tamro-check,tamro-wad,tamro-view},
+#                                            share/man/man1/{tamro,tamro-check,tamro-wad,tamro-view}.1[.gz],
 #                                            share/man/man5/tamro.5[.gz],
 #                                            share/doc/tamro/{README.md,LICENSE,copyright,changelog.gz}
 #   cd <build> && cpack -G DEB               tamro_<version>_<arch>.deb
@@ -11,8 +11,8 @@
 # and a .txt name, as Windows' own tools expect:
 #
 #   cmake --install <build> [--prefix DIR]   tamro.exe, tamro-check.exe, tamro-wad.exe,
-#                                            README.txt (windows/README.txt), tamro.txt,
-#                                            tamro-check.txt, tamro-wad.txt,
+#                                            tamro-view.exe, README.txt (windows/README.txt),
+#                                            tamro.txt, tamro-check.txt, tamro-wad.txt, tamro-view.txt,
 #                                            tamro-level-files.txt (the manual pages as
 #                                            plain text), LICENSE.txt, third-party/
 #   cd <build> && cpack                      tamro-<version>-win64.zip
@@ -25,7 +25,7 @@ else()
   set(tamro_bin_dir ${CMAKE_INSTALL_BINDIR})
   set(tamro_doc_dir ${CMAKE_INSTALL_DOCDIR})
 endif()
-install(TARGETS tamro tamro-check tamro-wad RUNTIME DESTINATION ${tamro_bin_dir})
+install(TARGETS tamro tamro-check tamro-wad tamro-view RUNTIME DESTINATION ${tamro_bin_dir})
 if(NOT WIN32)
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${tamro_doc_dir})
 endif()
@@ -33,7 +33,7 @@ set(tamro_license ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_license})
 
 # The manual pages: the programs' own and that of the level files.
-set(tamro_man_pages tamro.1 tamro-check.1 tamro-wad.1 tamro.5)
+set(tamro_man_pages tamro.1 tamro-check.1 tamro-wad.1 tamro-view.1 tamro.5)
 foreach(page IN LISTS tamro_man_pages)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${page})
 endforeach()

@@ -196,8 +196,8 @@ def main():
     env.pop("MANPATH", None)
 
     quick = run("bash scripts/convert-example", tree, env)
-    built = run("cmake --build build --target print_tables tamro-check tamro-wad", tree, env)
-    if not check(quick.returncode == 0 and built.returncode == 0, "quick start builds tamro, then print_tables, tamro-check and tamro-wad",
+    built = run("cmake --build build --target print_tables tamro-check tamro-wad tamro-view", tree, env)
+    if not check(quick.returncode == 0 and built.returncode == 0, "quick start builds tamro, then print_tables and the companions",
                  (quick.stderr + built.stdout + built.stderr).decode(errors="replace")[-3000:]):
         return 1
     tables = {}

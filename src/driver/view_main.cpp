@@ -61,7 +61,9 @@ std::string meaningOf(int number) {
 }
 
 int drawFolder(const std::string& folder) {
-    const std::string prefix = folder.back() == '/' || folder.back() == '\\' ? folder : folder + '/';
+    // The folder's own separator: a Windows path typed with backslashes keeps them.
+    const char separator = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/';
+    const std::string prefix = folder.back() == '/' || folder.back() == '\\' ? folder : folder + separator;
     std::vector<LevelCard> cards;
     bool unreadable = false;
     for (const std::string& base : levelNames(folder)) {

@@ -31,12 +31,12 @@ endif()
 # one of the zip.
 if(TARGET_WINDOWS)
   set(installed ${prefix}/tamro.exe)
-  set(expected_files tamro.exe tamro-check.exe tamro-wad.exe README.txt LICENSE.txt)
+  set(expected_files tamro.exe tamro-check.exe tamro-wad.exe tamro-view.exe README.txt LICENSE.txt)
 else()
   set(installed ${prefix}/bin/tamro)
-  set(expected_files bin/tamro bin/tamro-check bin/tamro-wad share/doc/tamro/README.md share/doc/tamro/LICENSE
+  set(expected_files bin/tamro bin/tamro-check bin/tamro-wad bin/tamro-view share/doc/tamro/README.md share/doc/tamro/LICENSE
       share/doc/tamro/copyright)
-  foreach(page man1/tamro.1 man1/tamro-check.1 man1/tamro-wad.1 man5/tamro.5)
+  foreach(page man1/tamro.1 man1/tamro-check.1 man1/tamro-wad.1 man1/tamro-view.1 man5/tamro.5)
     if(NOT EXISTS ${prefix}/share/man/${page}.gz AND NOT EXISTS ${prefix}/share/man/${page})
       fail("no share/man/${page} (or .gz) under the prefix; installed:\n${log}")
     endif()
