@@ -10,6 +10,7 @@
 #include "base/fatal.h"
 #include "base/platform_io.h"
 #include "geometry/box_corner.h"
+#include "geometry/quick_rotation.h"
 #include "geometry/box_faces.h"
 
 namespace tamro {
@@ -50,7 +51,7 @@ struct Rotation {
 };
 
 Rotation rotationOf(const Real6& angle) {
-    const SineCosine sc = turnOf(angle).exact;
+    const SineCosine sc = turnOf(angle);
     return {toDouble(sc.cosine), toDouble(sc.sine)};
 }
 
@@ -68,13 +69,13 @@ std::vector<std::string> wrappedCorners(const BrushRecord& brush, const std::arr
     BrushRecord step = brush;
     step.centerX = step.centerY = step.centerZ = 0;
     step.angleX = step.angleY = step.angleZ = Real6{};
-    const std::array<Point, 8> signedExtents = boxCorners(step);
+    const std::array<Point, 8> signedExtents = quickBoxCorners(step);
     step.angleX = brush.angleX;
-    const std::array<Point, 8> afterX = boxCorners(step);
+    const std::array<Point, 8> afterX = quickBoxCorners(step);
     step.angleY = brush.angleY;
-    const std::array<Point, 8> afterY = boxCorners(step);
+    const std::array<Point, 8> afterY = quickBoxCorners(step);
     step.angleZ = brush.angleZ;
-    const std::array<Point, 8> afterZ = boxCorners(step);
+    const std::array<Point, 8> afterZ = quickBoxCorners(step);
     const Rotation x = rotationOf(brush.angleX), y = rotationOf(brush.angleY), z = rotationOf(brush.angleZ);
 
     std::vector<std::string> corners;
@@ -179,7 +180,7 @@ void checkBrush(const BrushRecord& brush, const std::string& angle, std::vector<
 
     std::optional<std::array<Point, 8>> corners;
     try {
-        corners = boxCorners(brush);
+        corners = quickBoxCorners(brush);
     } catch (const FatalError& error) {
         if (error.number != errnum::TrigRange) throw;
         texts.push_back(angle);
@@ -410,7 +411,7 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
             ++owned[e];
             if (stopsAt) continue;
             try {
-                boxCorners(brush);
+                quickBoxCorners(brush);
             } catch (const FatalError& error) {
                 if (error.number != errnum::TrigRange) throw;
                 stopsAt = i;

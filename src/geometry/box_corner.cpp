@@ -9,13 +9,13 @@ std::int16_t negate16(std::int16_t value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(0u - static_cast<std::uint16_t>(value)));
 }
 
+}  // namespace
+
 std::int16_t add16(std::int16_t a, std::int16_t b) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b)));
 }
 
 std::int16_t signed16(std::int8_t sign, std::int16_t value) { return sign > 0 ? value : negate16(value); }
-
-}  // namespace
 
 Real6 degToRad(const Real6& angle) {
     return extendedToReal6(extendedMul(real6ToExtended(angle), RadiansPerDegree));
@@ -25,14 +25,9 @@ std::int16_t settle(const Extended& value) {
     return roundToInt16Wrapped(real6ToExtended(extendedToReal6(value)));
 }
 
-Turn turnOf(const Real6& angle) {
-    const SineCosine exact = sineCosine(real6ToExtended(degToRad(angle)));
-    return Turn{exact, quickTurnOf(exact)};
-}
+SineCosine turnOf(const Real6& angle) { return sineCosine(real6ToExtended(degToRad(angle))); }
 
-void rotatePair(std::int16_t& a, std::int16_t& b, const Turn& turn) {
-    if (rotatePairQuick(a, b, turn.quick)) return;  // proven to settle the same (quick_rotation.cpp)
-    const SineCosine& sc = turn.exact;
+void rotatePair(std::int16_t& a, std::int16_t& b, const SineCosine& sc) {
     const Extended oldA = extendedFromInt16(a), oldB = extendedFromInt16(b);
     const Extended newA = extendedSub(extendedMul(oldA, sc.cosine), extendedMul(oldB, sc.sine));
     const Extended newB = extendedAdd(extendedMul(oldA, sc.sine), extendedMul(oldB, sc.cosine));
@@ -42,9 +37,9 @@ void rotatePair(std::int16_t& a, std::int16_t& b, const Turn& turn) {
 
 std::array<Point, 8> boxCorners(const BrushRecord& brush) {
     // The same three radian values serve all eight corners.
-    const Turn aboutX = turnOf(brush.angleX);
-    const Turn aboutY = turnOf(brush.angleY);
-    const Turn aboutZ = turnOf(brush.angleZ);
+    const SineCosine aboutX = turnOf(brush.angleX);
+    const SineCosine aboutY = turnOf(brush.angleY);
+    const SineCosine aboutZ = turnOf(brush.angleZ);
     std::array<Point, 8> corners;
     for (std::size_t k = 0; k < corners.size(); ++k) {
         const CornerSign& sign = CornerSigns[k];

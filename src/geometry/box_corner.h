@@ -1,13 +1,13 @@
 // The corners of a rotated, translated box brush as 16-bit integers, fixed to
 // the bit: degrees to radians with 3.14159/180, rotations about X, then Y,
 // then Z, each new coordinate settled through Real6 and rounded ties-to-even,
-// then the centre added. Fails only with fatal error 207 (sine_cosine.h).
+// then the centre added: the model as the rules state it, nothing else.
+// Fails only with fatal error 207 (sine_cosine.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "geometry/quick_rotation.h"
 #include "level/level_data.h"
 #include "numeric/extended.h"
 #include "numeric/real6.h"
@@ -34,6 +34,11 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+// 16-bit wrap-around on purpose: the sign applied to a half-extent (-(-32768)
+// stays -32768) and the centre added, modulo 65536.
+std::int16_t signed16(std::int8_t sign, std::int16_t value);
+std::int16_t add16(std::int16_t a, std::int16_t b);
+
 // The angle times RadiansPerDegree, one rounding to 64 bits, then to Real6.
 Real6 degToRad(const Real6& angle);
 
@@ -41,20 +46,15 @@ Real6 degToRad(const Real6& angle);
 // nearest integer with ties to even, wrapped modulo 65536.
 std::int16_t settle(const Extended& value);
 
-// One rotation: the sine and cosine of the angle's radian value, and the
-// same cut for the quick rotation.
-struct Turn {
-    SineCosine exact;
-    QuickTurn quick;
-};
-
-Turn turnOf(const Real6& angle);
+// One rotation: the sine and cosine of the angle's radian value (degToRad).
+SineCosine turnOf(const Real6& angle);
 
 // Turns the pair (a, b): a cos - b sin and a sin + b cos, each product and
 // sum rounded on its own, both from the old pair, then each settled.
-void rotatePair(std::int16_t& a, std::int16_t& b, const Turn& turn);
+void rotatePair(std::int16_t& a, std::int16_t& b, const SineCosine& turn);
 
-// All eight corners of one brush (index 0 is corner 1).
+// All eight corners of one brush (index 0 is corner 1). The product calls
+// quickBoxCorners (quick_rotation.h), which gives the same corners faster.
 std::array<Point, 8> boxCorners(const BrushRecord& brush);
 
 // Coordinate `axisNumber` (1 X, 2 Y, 3 Z) of corner `cornerNumber` (1..8) of

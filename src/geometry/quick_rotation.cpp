@@ -63,4 +63,40 @@ bool rotatePairQuick(std::int16_t& a, std::int16_t& b, const QuickTurn& turn) {
     return true;
 }
 
+namespace {
+
+struct QuickPair {
+    SineCosine plain;
+    QuickTurn quick;
+};
+
+QuickPair quickPairOf(const Real6& angle) {
+    const SineCosine plain = turnOf(angle);
+    return {plain, quickTurnOf(plain)};
+}
+
+void rotate(std::int16_t& a, std::int16_t& b, const QuickPair& turn) {
+    if (!rotatePairQuick(a, b, turn.quick)) rotatePair(a, b, turn.plain);
+}
+
+}  // namespace
+
+// The walk of boxCorners, each pair turned by `rotate`.
+std::array<Point, 8> quickBoxCorners(const BrushRecord& brush) {
+    const QuickPair aboutX = quickPairOf(brush.angleX);
+    const QuickPair aboutY = quickPairOf(brush.angleY);
+    const QuickPair aboutZ = quickPairOf(brush.angleZ);
+    std::array<Point, 8> corners;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const CornerSign& sign = CornerSigns[k];
+        Point p{signed16(sign.x, brush.halfExtentX), signed16(sign.y, brush.halfExtentY),
+                signed16(sign.z, brush.halfExtentZ)};
+        rotate(p.y, p.z, aboutX);
+        rotate(p.x, p.z, aboutY);
+        rotate(p.x, p.y, aboutZ);
+        corners[k] = Point{add16(p.x, brush.centerX), add16(p.y, brush.centerY), add16(p.z, brush.centerZ)};
+    }
+    return corners;
+}
+
 }  // namespace tamro

@@ -5,6 +5,7 @@
 #include "base/decimal.h"
 #include "base/fatal.h"
 #include "level/loader.h"
+#include "geometry/quick_rotation.h"
 #include "mapout/map_file.h"
 
 namespace tamro {
@@ -32,7 +33,7 @@ std::size_t putCorner(char* out, const Point& p) {
 // computed, so a brush that fails leaves on disk what came before it.
 void writeBrush(MapFile& file, const BrushRecord& brush, std::string& line) {
     file.writeLine("   {");
-    const std::array<Point, 8> corners = boxCorners(brush);
+    const std::array<Point, 8> corners = quickBoxCorners(brush);
     // Each corner's text is made once: the six faces name 18 points among 8.
     std::array<std::array<char, CornerRoom>, 8> texts;
     std::array<std::size_t, 8> lengths;

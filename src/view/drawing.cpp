@@ -10,6 +10,7 @@
 #include "base/decimal.h"
 #include "base/fatal.h"
 #include "geometry/box_corner.h"
+#include "geometry/quick_rotation.h"
 #include "numeric/sine_cosine.h"
 #include "wad/placeholder.h"
 
@@ -218,7 +219,7 @@ Model modelOf(const LevelData& level, const std::vector<Finding>& findings, cons
         Shape shape{i, brush.ownerEntity < level.entityCount(), brush.ownerEntity, std::nullopt,
                     shownColour(placeholderColour(brush.texture.text()))};
         try {
-            shape.corners = boxCorners(brush);
+            shape.corners = quickBoxCorners(brush);
         } catch (const FatalError& error) {
             if (error.number != errnum::TrigRange) throw;
         }

@@ -185,8 +185,8 @@ TEST(BoxCorner, CubeCornerTwoStepByStep) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.degrees);
-        const Turn turn = turnOf(real6(step.degrees));
-        const SineCosine& sc = turn.exact;
+        const SineCosine turn = turnOf(real6(step.degrees));
+        const SineCosine& sc = turn;
         const Extended a = extendedFromInt16(step.a), b = extendedFromInt16(step.b);
         const double newA = toDouble(extendedSub(extendedMul(a, sc.cosine), extendedMul(b, sc.sine)));
         const double newB = toDouble(extendedAdd(extendedMul(a, sc.sine), extendedMul(b, sc.cosine)));

@@ -1,6 +1,6 @@
-// The quick rotation against the plain extended one it stands for: wherever
-// rotatePairQuick answers, its pair is the one the extended products, sums
-// and settle give; where it declines, it leaves the pair alone. The turns
+// The quick rotation against the plain rotatePair it stands for: wherever
+// rotatePairQuick answers, its pair is the plain one; where it declines, it
+// leaves the pair alone; quickBoxCorners gives boxCorners' corners. The turns
 // are those of real angles and made-up sines and cosines at the edges of the
 // proof (magnitudes of exactly 1, just below, above 1); the pairs are random,
 // at the ends of the 16-bit range, and placed within a hair of half-integers.
@@ -26,25 +26,16 @@ constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
 
 using test::hex;
 
-// What rotatePair does when the quick rotation declines, written out here.
-void plainRotate(std::int16_t& a, std::int16_t& b, const SineCosine& sc) {
-    const Extended oldA = extendedFromInt16(a), oldB = extendedFromInt16(b);
-    const Extended newA = extendedSub(extendedMul(oldA, sc.cosine), extendedMul(oldB, sc.sine));
-    const Extended newB = extendedAdd(extendedMul(oldA, sc.sine), extendedMul(oldB, sc.cosine));
-    a = settle(newA);
-    b = settle(newB);
-}
-
 struct Tally {
     long pairs = 0, declined = 0;
 };
 
 // One pair under one turn: the quick answer, when there is one, is the plain
-// one; a declined pair is untouched; rotatePair gives the plain pair always.
+// one; a declined pair is untouched.
 void check(std::int16_t a, std::int16_t b, const SineCosine& sc, Tally& tally) {
     const QuickTurn quick = quickTurnOf(sc);
     std::int16_t wantA = a, wantB = b;
-    plainRotate(wantA, wantB, sc);
+    rotatePair(wantA, wantB, sc);
     std::int16_t gotA = a, gotB = b;
     ++tally.pairs;
     if (rotatePairQuick(gotA, gotB, quick)) {
@@ -55,10 +46,6 @@ void check(std::int16_t a, std::int16_t b, const SineCosine& sc, Tally& tally) {
         ASSERT_EQ(gotA, a) << "a declined pair was changed";
         ASSERT_EQ(gotB, b) << "a declined pair was changed";
     }
-    std::int16_t pairA = a, pairB = b;
-    rotatePair(pairA, pairB, Turn{sc, quick});
-    ASSERT_EQ(pairA, wantA) << "rotatePair (" << a << ", " << b << ")";
-    ASSERT_EQ(pairB, wantB) << "rotatePair (" << a << ", " << b << ")";
 }
 
 Extended value(bool negative, int unbiasedExponent, std::uint64_t significand) {
@@ -71,7 +58,7 @@ std::vector<SineCosine> angleTurns(std::mt19937_64& rng) {
     std::vector<SineCosine> turns;
     for (const double degrees : {30.0, 45.0, 60.0, 90.0, -90.0, 180.0, 270.0, 1.0, 0.5, 17.5, -200.0, 1000.0,
                                  1e-9, -1e-7, 1e-3, 89.9999, 3600.0, 1e12}) {
-        turns.push_back(turnOf(test::real6(degrees)).exact);
+        turns.push_back(turnOf(test::real6(degrees)));
     }
     for (int i = 0; i < 40; ++i) {
         const std::uint64_t bits = rng();
@@ -80,7 +67,7 @@ std::vector<SineCosine> angleTurns(std::mt19937_64& rng) {
                                                 static_cast<std::uint8_t>(bits >> 16),
                                                 static_cast<std::uint8_t>(bits >> 24),
                                                 static_cast<std::uint8_t>(bits >> 32)))
-                            .exact);
+                            );
     }
     return turns;
 }
@@ -190,12 +177,32 @@ TEST(QuickRotation, EqualsThePlainRotationNextToHalfIntegers) {
 // is 4.5 + 4.9e-14 in extended, exactly 4.5 through six bytes, so 4; the quick
 // rotation must decline it or give 4 too.
 TEST(QuickRotation, EqualsThePlainRotationWhereSettlingMakesATie) {
-    const Turn turn = turnOf(test::real6Bytes(0x83, 0x4F, 0x58, 0xA4, 0x3E, 0x2F));
+    const SineCosine turn = turnOf(test::real6Bytes(0x83, 0x4F, 0x58, 0xA4, 0x3E, 0x2F));
     Tally tally;
-    check(5, 5, turn.exact, tally);
+    check(5, 5, turn, tally);
     std::int16_t a = 5, b = 5;
     rotatePair(a, b, turn);
     EXPECT_EQ(a, 4);
+}
+
+// The wrapper the product calls gives the plain model's corners: boxes of
+// every size with real and made-up angles, at the ends of the range.
+TEST(QuickRotation, QuickBoxCornersAreThePlainCorners) {
+    std::mt19937_64 rng(20261225);
+    const auto any16 = [&] { return static_cast<std::int16_t>(static_cast<std::uint16_t>(rng())); };
+    const auto small = [&] { return static_cast<std::int16_t>(static_cast<int>(rng() % 4001) - 2000); };
+    for (int i = 0; i < 20000; ++i) {
+        BrushRecord brush{.centerX = small(), .centerY = small(), .centerZ = small(),
+                          .halfExtentX = i % 4 == 0 ? any16() : small(), .halfExtentY = small(),
+                          .halfExtentZ = i % 5 == 0 ? any16() : small()};
+        const double angles[] = {0, 90, 45, 33, 7.5, -30, 180, 1e-9, 359.999};
+        brush.angleX = test::real6(angles[rng() % 9] + (i % 3 == 0 ? static_cast<double>(rng() % 3600) / 10 : 0));
+        brush.angleY = test::real6(angles[rng() % 9]);
+        brush.angleZ = test::real6Bytes(static_cast<std::uint8_t>(rng() % 140), static_cast<std::uint8_t>(rng()),
+                                        static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                                        static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()));
+        ASSERT_EQ(quickBoxCorners(brush), boxCorners(brush)) << "brush " << i;
+    }
 }
 
 }  // namespace
