@@ -23,6 +23,22 @@ void MapFile::writeLine(std::string_view line) {
     }
 }
 
+void MapFile::writeLines(std::string_view lines) {
+    if (!device_) {
+        append(lines);
+        return;
+    }
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        const std::size_t size = end == std::string_view::npos ? lines.size() : end + 1;
+        append(lines.substr(0, size));
+        if (used_ > 0) {
+            if (const int number = handOver(); number != 0) fatalError(number, Site::MapWrite);
+        }
+        lines.remove_prefix(size);
+    }
+}
+
 void MapFile::append(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t room = buffer_.size() - used_;

@@ -26,6 +26,10 @@ public:
     // The line followed by CR LF.
     void writeLine(std::string_view line);
 
+    // Whole lines, each already ending in CR LF: the same bytes as writing
+    // them one by one, and handed over line by line to a character device.
+    void writeLines(std::string_view lines);
+
     // Hands over what is left, closes and checks the close.
     void close();
 

@@ -6,6 +6,7 @@
 #include "base/fatal.h"
 #include "level/loader.h"
 #include "geometry/quick_rotation.h"
+#include "mapout/face_lines.h"
 #include "mapout/map_file.h"
 
 namespace tamro {
@@ -30,26 +31,15 @@ std::size_t putCorner(char* out, const Point& p) {
 }
 
 // The brush block. Its "   {" line goes out before the corners are
-// computed, so a brush that fails leaves on disk what came before it.
-void writeBrush(MapFile& file, const BrushRecord& brush, std::string& line) {
+// computed, so a brush that fails leaves on disk what came before it; the
+// six face lines and "   }" then go out as one piece.
+void writeBrush(MapFile& file, const BrushRecord& brush) {
     file.writeLine("   {");
     const std::array<Point, 8> corners = quickBoxCorners(brush);
-    // Each corner's text is made once: the six faces name 18 points among 8.
-    std::array<std::array<char, CornerRoom>, 8> texts;
-    std::array<std::size_t, 8> lengths;
-    for (std::size_t k = 0; k < corners.size(); ++k) lengths[k] = putCorner(texts[k].data(), corners[k]);
-    for (const auto& face : FaceTable) {
-        line.assign("      ");
-        for (const std::int32_t cornerNumber : face) {
-            const auto k = static_cast<std::size_t>(cornerNumber - 1);
-            line.append(texts[k].data(), lengths[k]);
-            line += ' ';
-        }
-        line += brush.texture.text();
-        line += FaceTail;
-        file.writeLine(line);
-    }
-    file.writeLine("   }");
+    std::array<char, FaceLinesRoom + 5> block;
+    std::size_t n = putFaceLines(block.data(), corners, brush.texture.text());
+    for (const char c : {' ', ' ', ' ', '}', '\r', '\n'}) block[n++] = c;
+    file.writeLines(std::string_view(block.data(), n));
 }
 
 void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::string& line) {
@@ -72,7 +62,7 @@ void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::
         file.writeLine(line);
     }
     for (const BrushRecord& brush : level.brushTable) {
-        if (brush.ownerEntity == index) writeBrush(file, brush, line);
+        if (brush.ownerEntity == index) writeBrush(file, brush);
     }
     file.writeLine("}");
 }
@@ -80,6 +70,21 @@ void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::
 }  // namespace
 
 std::string signedText(std::int16_t value) { return decimalText(value); }
+
+std::string faceLines(const std::array<Point, 8>& corners, std::string_view texture) {
+    std::string lines;
+    for (const auto& face : FaceTable) {
+        lines += "      ";
+        for (const std::int32_t cornerNumber : face) {
+            lines += cornerText(corners[static_cast<std::size_t>(cornerNumber - 1)]);
+            lines += ' ';
+        }
+        lines += texture;
+        lines += FaceTail;
+        lines += "\r\n";
+    }
+    return lines;
+}
 
 std::string cornerText(const Point& corner) {
     char text[CornerRoom];

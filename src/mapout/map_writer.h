@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "geometry/box_corner.h"
 #include "geometry/box_faces.h"
@@ -18,6 +19,11 @@ std::string signedText(std::int16_t value);
 
 // "( X Y Z )": the corner's coordinates, one space between and inside.
 std::string cornerText(const Point& corner);
+
+// The six face lines of a brush with these corners and this texture, each
+// followed by CR LF, as the rules make them: three corners, the texture, the
+// fixed tail. The writer puts the same bytes with putFaceLines (face_lines.h).
+std::string faceLines(const std::array<Point, 8>& corners, std::string_view texture);
 
 // Creates `outputName` and writes the whole map; every failure is fatal. A
 // name that leads to one of the level's own files is refused with 5 at the

@@ -195,9 +195,10 @@ TEST(QuickRotation, QuickBoxCornersAreThePlainCorners) {
         BrushRecord brush{.centerX = small(), .centerY = small(), .centerZ = small(),
                           .halfExtentX = i % 4 == 0 ? any16() : small(), .halfExtentY = small(),
                           .halfExtentZ = i % 5 == 0 ? any16() : small()};
-        const double angles[] = {0, 90, 45, 33, 7.5, -30, 180, 1e-9, 359.999};
-        brush.angleX = test::real6(angles[rng() % 9] + (i % 3 == 0 ? static_cast<double>(rng() % 3600) / 10 : 0));
-        brush.angleY = test::real6(angles[rng() % 9]);
+        // 0 and angles whose radian value is zero are the skipped turns.
+        const double angles[] = {0, 90, 45, 33, 7.5, -30, 180, 1e-9, 359.999, 1e-37, -0.0};
+        brush.angleX = test::real6(angles[rng() % 11] + (i % 3 == 0 ? static_cast<double>(rng() % 3600) / 10 : 0));
+        brush.angleY = test::real6(angles[rng() % 11]);
         brush.angleZ = test::real6Bytes(static_cast<std::uint8_t>(rng() % 140), static_cast<std::uint8_t>(rng()),
                                         static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
                                         static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()));
