@@ -54,10 +54,14 @@ public:
 
     Real6 next() {
         switch (kind_) {
-            case AngleKind::Zero: return Real6{};
-            case AngleKind::Distinct: return distinct();
-            case AngleKind::Mixed: return mixed();
-            case AngleKind::Wild: return random_.between(0, 3) == 0 ? anyMagnitude() : mixed();
+            case AngleKind::Zero:
+                return Real6{};
+            case AngleKind::Distinct:
+                return distinct();
+            case AngleKind::Mixed:
+                return mixed();
+            case AngleKind::Wild:
+                return random_.between(0, 3) == 0 ? anyMagnitude() : mixed();
             case AngleKind::Repeated: {
                 static constexpr std::int64_t Degrees[3] = {37, -12, 101};
                 return wholeDegrees(Degrees[next_++ % 3]);
@@ -70,8 +74,8 @@ private:
     // Between 1/8 and 512 degrees of either sign, never seen before.
     Real6 distinct() {
         for (;;) {
-            const Real6 r = real6From((random_.bits() & 1) != 0,
-                                      static_cast<int>(random_.between(-3, 8)), random_.bits());
+            const Real6 r =
+                real6From((random_.bits() & 1) != 0, static_cast<int>(random_.between(-3, 8)), random_.bits());
             std::uint64_t key = 0;
             for (std::uint8_t b : r.bytes) key = key << 8 | b;
             if (seen_.insert(key).second) return r;
@@ -80,22 +84,23 @@ private:
 
     // From about 10^-36 degrees up to 2^63, where radians are still below 2^57.
     Real6 anyMagnitude() {
-        return real6From((random_.bits() & 1) != 0, static_cast<int>(random_.between(-120, 62)),
-                         random_.bits());
+        return real6From((random_.bits() & 1) != 0, static_cast<int>(random_.between(-120, 62)), random_.bits());
     }
 
     Real6 mixed() {
         switch (random_.between(0, 7)) {
-            case 0: return Real6{};
-            case 1: return wholeDegrees(90 * random_.between(-8, 8));
-            case 2: return wholeDegrees(random_.between(-360, 360));
+            case 0:
+                return Real6{};
+            case 1:
+                return wholeDegrees(90 * random_.between(-8, 8));
+            case 2:
+                return wholeDegrees(random_.between(-360, 360));
             case 3:  // small: a thousandth of a degree up to one degree
-                return real6From((random_.bits() & 1) != 0, static_cast<int>(random_.between(-10, -1)),
-                                 random_.bits());
+                return real6From((random_.bits() & 1) != 0, static_cast<int>(random_.between(-10, -1)), random_.bits());
             case 4:  // huge: far beyond one turn, still well below 2^63 radians
-                return real6From((random_.bits() & 1) != 0, static_cast<int>(random_.between(10, 60)),
-                                 random_.bits());
-            default: return distinct();
+                return real6From((random_.bits() & 1) != 0, static_cast<int>(random_.between(10, 60)), random_.bits());
+            default:
+                return distinct();
         }
     }
 
@@ -119,12 +124,18 @@ std::int16_t int16(std::int64_t value) { return static_cast<std::int16_t>(value)
 }  // namespace
 
 bool parseAngleKind(std::string_view name, AngleKind& kind) {
-    if (name == "zero") kind = AngleKind::Zero;
-    else if (name == "distinct") kind = AngleKind::Distinct;
-    else if (name == "mixed") kind = AngleKind::Mixed;
-    else if (name == "wild") kind = AngleKind::Wild;
-    else if (name == "repeated") kind = AngleKind::Repeated;
-    else return false;
+    if (name == "zero")
+        kind = AngleKind::Zero;
+    else if (name == "distinct")
+        kind = AngleKind::Distinct;
+    else if (name == "mixed")
+        kind = AngleKind::Mixed;
+    else if (name == "wild")
+        kind = AngleKind::Wild;
+    else if (name == "repeated")
+        kind = AngleKind::Repeated;
+    else
+        return false;
     return true;
 }
 
@@ -156,8 +167,7 @@ LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind,
             // and wrapping matter) far more often than chance would give.
             const auto any = [&random] {
                 const std::int64_t pick = random.between(0, 15);
-                return int16(pick == 0 ? -32768 : pick == 1 ? 32767 : pick == 2 ? 0
-                                                  : random.between(-32768, 32767));
+                return int16(pick == 0 ? -32768 : pick == 1 ? 32767 : pick == 2 ? 0 : random.between(-32768, 32767));
             };
             brush.centerX = any();
             brush.centerY = any();
@@ -177,8 +187,7 @@ LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind,
         brush.angleY = angles.next();
         brush.angleZ = angles.next();
         // Most brushes belong to the world, the rest are spread over the others.
-        brush.ownerEntity = static_cast<std::uint16_t>(
-            entities <= 1 || b % 3 != 0 ? 0 : 1 + (b / 3) % (entities - 1));
+        brush.ownerEntity = static_cast<std::uint16_t>(entities <= 1 || b % 3 != 0 ? 0 : 1 + (b / 3) % (entities - 1));
         brush.texture = text<TextureRoom>("wall" + std::to_string(b % 97));
         level.brushTable.push_back(brush);
     }

@@ -23,8 +23,7 @@ bool parseAngleKind(std::string_view name, AngleKind& kind);
 
 // `brushes` boxes spread over `entities` entities (the first owns most of
 // them), with angles of `kind`; the same seed gives the same level.
-LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind,
-                    std::uint64_t seed = 1);
+LevelData makeLevel(std::int32_t brushes, std::int32_t entities, AngleKind kind, std::uint64_t seed = 1);
 
 // Writes base.k_b and base.k_e with the records of `level` in their stored form.
 void writeLevelFiles(const LevelData& level, const std::filesystem::path& base);

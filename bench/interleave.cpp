@@ -98,11 +98,12 @@ int main(int argc, char** argv) {
     std::string out = "{";
     for (const Command& c : commands) {
         const double wall = quantile(c.wall, 0.5), cpu = quantile(c.cpu, 0.5);
-        std::printf("%-24s wall %6.3f ms (%.3f..%.3f), CPU %6.3f ms (%.3f..%.3f), medians of %d"
-                    "   / %s: wall %.3f, CPU %.3f\n",
-                    c.name.c_str(), wall * 1e3, quantile(c.wall, 0.1) * 1e3, quantile(c.wall, 0.9) * 1e3, cpu * 1e3,
-                    quantile(c.cpu, 0.1) * 1e3, quantile(c.cpu, 0.9) * 1e3, rounds, last.name.c_str(),
-                    wall / lastWall, cpu / lastCpu);
+        std::printf(
+            "%-24s wall %6.3f ms (%.3f..%.3f), CPU %6.3f ms (%.3f..%.3f), medians of %d"
+            "   / %s: wall %.3f, CPU %.3f\n",
+            c.name.c_str(), wall * 1e3, quantile(c.wall, 0.1) * 1e3, quantile(c.wall, 0.9) * 1e3, cpu * 1e3,
+            quantile(c.cpu, 0.1) * 1e3, quantile(c.cpu, 0.9) * 1e3, rounds, last.name.c_str(), wall / lastWall,
+            cpu / lastCpu);
         char entry[256];
         std::snprintf(entry, sizeof entry, "%s\"%s\": {\"wall\": %.9f, \"cpu\": %.9f}", out.size() > 1 ? ", " : "",
                       c.name.c_str(), wall, cpu);

@@ -3,9 +3,9 @@
 // level end to end.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/bench_levels.h"
@@ -25,24 +25,31 @@ constexpr std::int32_t LargeBrushes = 200000;
 
 const char* kindName(AngleKind kind) {
     switch (kind) {
-        case AngleKind::Zero: return "zero";
-        case AngleKind::Distinct: return "distinct";
-        case AngleKind::Mixed: return "mixed";
-        case AngleKind::Wild: return "wild";
-        case AngleKind::Repeated: return "repeated";
+        case AngleKind::Zero:
+            return "zero";
+        case AngleKind::Distinct:
+            return "distinct";
+        case AngleKind::Mixed:
+            return "mixed";
+        case AngleKind::Wild:
+            return "wild";
+        case AngleKind::Repeated:
+            return "repeated";
     }
     return "?";
 }
 
 const tamro::LevelData& fullLevel(AngleKind kind) {
     static const tamro::LevelData zero = tamro::bench::makeLevel(FullBrushes, FullEntities, AngleKind::Zero);
-    static const tamro::LevelData distinct =
-        tamro::bench::makeLevel(FullBrushes, FullEntities, AngleKind::Distinct);
+    static const tamro::LevelData distinct = tamro::bench::makeLevel(FullBrushes, FullEntities, AngleKind::Distinct);
     static const tamro::LevelData mixed = tamro::bench::makeLevel(FullBrushes, FullEntities, AngleKind::Mixed);
     switch (kind) {
-        case AngleKind::Zero: return zero;
-        case AngleKind::Distinct: return distinct;
-        default: return mixed;
+        case AngleKind::Zero:
+            return zero;
+        case AngleKind::Distinct:
+            return distinct;
+        default:
+            return mixed;
     }
 }
 
@@ -60,9 +67,7 @@ std::vector<tamro::Real6> radianValues(const tamro::LevelData& level) {
 // A private directory for the files the benchmarks write, removed at exit.
 class ScratchDirectory {
 public:
-    ScratchDirectory()
-        : path_(std::filesystem::temp_directory_path() /
-                ("tamro_bench_" + std::to_string(::getpid()))) {
+    ScratchDirectory() : path_(std::filesystem::temp_directory_path() / ("tamro_bench_" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(path_);
     }
     ~ScratchDirectory() {
@@ -118,9 +123,12 @@ enum class Path { Both, Quick, Mpfr };
 
 const char* pathName(Path path) {
     switch (path) {
-        case Path::Both: return "sineCosine";
-        case Path::Quick: return "sineCosineQuick";
-        case Path::Mpfr: return "sineCosineMpfr";
+        case Path::Both:
+            return "sineCosine";
+        case Path::Quick:
+            return "sineCosineQuick";
+        case Path::Mpfr:
+            return "sineCosineMpfr";
     }
     return "?";
 }
@@ -175,8 +183,7 @@ void writeMapFull(benchmark::State& state, AngleKind kind) {
     const tamro::LevelData& level = fullLevel(kind);
     const std::string out = scratch().file(std::string("full_") + kindName(kind) + ".map");
     for (auto _ : state) tamro::writeMap(level, out);
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(std::filesystem::file_size(out)));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(out)));
     state.SetLabel(kindName(kind));
 }
 
@@ -187,30 +194,25 @@ void largeLevelEndToEnd(benchmark::State& state, AngleKind kind) {
     const std::string out = base + ".map";
     for (auto _ : state) tamro::writeMap(tamro::loadLevel(base), out);
     state.SetItemsProcessed(state.iterations() * LargeBrushes);
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(std::filesystem::file_size(out)));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(out)));
     state.SetLabel(kindName(kind));
 }
 
 void registerAll() {
     for (AngleKind kind : {AngleKind::Zero, AngleKind::Mixed, AngleKind::Distinct}) {
         const std::string k = kindName(kind);
-        benchmark::RegisterBenchmark(("boxCorners/" + k).c_str(), boxCornersLevel, kind)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("boxCorner/" + k).c_str(), boxCornerLevel, kind)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("boxCorners/" + k).c_str(), boxCornersLevel, kind)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("boxCorner/" + k).c_str(), boxCornerLevel, kind)->Unit(benchmark::kMillisecond);
         for (Path path : {Path::Both, Path::Quick, Path::Mpfr}) {
             benchmark::RegisterBenchmark((std::string(pathName(path)) + "/" + k).c_str(), sineCosineLevel, kind, path)
                 ->Unit(benchmark::kMicrosecond);
         }
-        benchmark::RegisterBenchmark(("rotatePair/" + k).c_str(), rotatePairLevel, kind)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("writeMap/full/" + k).c_str(), writeMapFull, kind)
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("rotatePair/" + k).c_str(), rotatePairLevel, kind)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("writeMap/full/" + k).c_str(), writeMapFull, kind)->Unit(benchmark::kMicrosecond);
     }
     for (AngleKind kind : {AngleKind::Zero, AngleKind::Mixed}) {
-        benchmark::RegisterBenchmark((std::string("endToEnd/200000/") + kindName(kind)).c_str(),
-                                     largeLevelEndToEnd, kind)
+        benchmark::RegisterBenchmark((std::string("endToEnd/200000/") + kindName(kind)).c_str(), largeLevelEndToEnd,
+                                     kind)
             ->Unit(benchmark::kMillisecond);
     }
 }

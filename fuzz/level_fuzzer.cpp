@@ -5,6 +5,9 @@
 // outcome is checked against what the record sizes and fields allow, the
 // fields read from the input bytes here rather than from the loaded records.
 // Any broken rule ends the process with abort(), which libFuzzer reports.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,12 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "base/fatal.h"
@@ -33,20 +33,30 @@
 namespace {
 
 using namespace tamro;
+using reference::i16At;
 using reference::rawBrush;
 using reference::RawBrush;
 using reference::Signs;
 using reference::wrap16;
-using reference::i16At;
 
-// Every number the README's exit-status table lists.
-constexpr std::array<int, 14> DocumentedNumbers{2, 3, 4, 5, 6, 100, 101, 150, 152, 162,
-                                                203, 205, 207, 255};
+// Whether `number` is one of the program's exit numbers (the README's
+// exit-status table is held against the same list).
+bool documented(int number) {
+    for (const ExitNumber& entry : exitNumbers()) {
+        if (entry.number == number) return true;
+    }
+    return false;
+}
 
 // Written out here rather than taken from the writer, so that a changed
 // table in the product shows up as a violation.
 constexpr std::array<std::array<int, 3>, 6> Faces{{
-    {3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8},
+    {3, 2, 1},
+    {7, 3, 4},
+    {8, 4, 1},
+    {5, 1, 2},
+    {6, 2, 3},
+    {6, 7, 8},
 }};
 
 std::string workDir;
@@ -147,8 +157,8 @@ std::optional<int> quarterTurns(const Real6& angle) {
     if (b[0] == 0) return 0;
     if (b[0] < 129 || b[0] > 129 + 9) return std::nullopt;  // below 1 or above 1023 degrees
     const std::uint64_t mantissa = std::uint64_t{1} << 39 | std::uint64_t{b[5] & 0x7Fu} << 32 |
-                                   std::uint64_t{b[4]} << 24 | std::uint64_t{b[3]} << 16 |
-                                   std::uint64_t{b[2]} << 8 | b[1];
+                                   std::uint64_t{b[4]} << 24 | std::uint64_t{b[3]} << 16 | std::uint64_t{b[2]} << 8 |
+                                   b[1];
     const int drop = 39 - (b[0] - 129);  // value = mantissa / 2^drop
     if ((mantissa & ((std::uint64_t{1} << drop) - 1)) != 0) return std::nullopt;
     const auto degrees = static_cast<long>(mantissa >> drop);
@@ -187,8 +197,7 @@ std::optional<std::array<Point, 8>> quarterTurnedCorners(const RawBrush& brush) 
 }
 
 int largestExponent(const RawBrush& brush) {
-    return std::max({int{brush.angles[0].bytes[0]}, int{brush.angles[1].bytes[0]},
-                     int{brush.angles[2].bytes[0]}});
+    return std::max({int{brush.angles[0].bytes[0]}, int{brush.angles[1].bytes[0]}, int{brush.angles[2].bytes[0]}});
 }
 
 bool unturned(const RawBrush& brush) { return largestExponent(brush) == 0; }
@@ -316,8 +325,8 @@ void walkBrush(MapWalk& walk, const LevelData& level, std::size_t b, WalkResult&
         if (!(*seen[k] == (*expected)[k])) {
             const Point& p = *seen[k];
             const Point& q = (*expected)[k];
-            violation("brush %zu corner %zu is (%d %d %d), the reference gives (%d %d %d)", b, k + 1, p.x, p.y,
-                      p.z, q.x, q.y, q.z);
+            violation("brush %zu corner %zu is (%d %d %d), the reference gives (%d %d %d)", b, k + 1, p.x, p.y, p.z,
+                      q.x, q.y, q.z);
         }
     }
     if (firstBrush) {
@@ -401,8 +410,7 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
     try {
         level = loadLevel(baseName);
     } catch (const FatalError& error) {
-        if (std::find(DocumentedNumbers.begin(), DocumentedNumbers.end(), error.number) ==
-            DocumentedNumbers.end()) {
+        if (!documented(error.number)) {
             violation("load failed with undocumented number %d", error.number);
         }
         if (!loadExpected || loadExpected->number != error.number || loadExpected->site != error.site) {
@@ -415,8 +423,8 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
     }
     if (loadExpected) violation("load succeeded on sizes %zu and %zu", brushSize, entitySize);
     if (level.brushCount() != stored.brushes.size() || level.entityCount() != stored.entities.size()) {
-        violation("counts %zu and %zu for sizes %zu and %zu", level.brushCount(), level.entityCount(),
-                  brushSize, entitySize);
+        violation("counts %zu and %zu for sizes %zu and %zu", level.brushCount(), level.entityCount(), brushSize,
+                  entitySize);
     }
     // Every byte pattern is a record, and its stored form gives the bytes back.
     for (std::size_t b = 0; b < stored.brushes.size(); ++b) {
@@ -464,13 +472,11 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
         return;
     }
 
-    if (std::find(DocumentedNumbers.begin(), DocumentedNumbers.end(), failure->number) ==
-        DocumentedNumbers.end()) {
+    if (!documented(failure->number)) {
         violation("writeMap failed with undocumented number %d", failure->number);
     }
     if (failure->number != errnum::TrigRange || failure->site != Site::TrigRange || !mayFailFrom) {
-        violation("writeMap failed with %d at %s", failure->number,
-                  std::string(siteLocation(failure->site)).c_str());
+        violation("writeMap failed with %d at %s", failure->number, std::string(siteLocation(failure->site)).c_str());
     }
     if (map->size() % MapBufferSize != 0) violation("cut-short map of %zu bytes", map->size());
     const WalkResult walked = walkMap(*map, level, true);

@@ -31,8 +31,13 @@ std::string door() {
     entity.originFlag = 1;
     entity.originX = 128;
     entity.originY = -64;
-    const BrushRecord brush{.centerX = 128, .centerY = -64, .centerZ = 24, .halfExtentX = 32,
-                            .halfExtentY = 16, .halfExtentZ = 8, .texture = texture("wood1")};
+    const BrushRecord brush{.centerX = 128,
+                            .centerY = -64,
+                            .centerZ = 24,
+                            .halfExtentX = 32,
+                            .halfExtentY = 16,
+                            .halfExtentZ = 8,
+                            .texture = texture("wood1")};
     return seed(std::vector<BrushRecord>{brush}, std::vector<EntityRecord>{entity});
 }
 
@@ -51,20 +56,27 @@ std::string edges() {
     far.originX = -32768;
     far.originY = 32767;
     far.keyLines[5].length = 255;
-    BrushRecord wrapped{.centerX = 32767, .centerY = -32768, .halfExtentX = -32768,
-                        .halfExtentY = 1, .halfExtentZ = 0, .ownerEntity = 1,
+    BrushRecord wrapped{.centerX = 32767,
+                        .centerY = -32768,
+                        .halfExtentX = -32768,
+                        .halfExtentY = 1,
+                        .halfExtentZ = 0,
+                        .ownerEntity = 1,
                         .texture = texture("")};
     wrapped.texture.length = 18;
-    BrushRecord stray{.halfExtentX = 8, .halfExtentY = 8, .halfExtentZ = 8, .ownerEntity = 65535,
-                      .texture = texture("stray")};
-    BrushRecord turned{.halfExtentX = 64, .halfExtentY = 32, .halfExtentZ = 16,
-                       .angleX = real6(90), .angleY = real6(-45), .angleZ = real6(1e-3),
+    BrushRecord stray{
+        .halfExtentX = 8, .halfExtentY = 8, .halfExtentZ = 8, .ownerEntity = 65535, .texture = texture("stray")};
+    BrushRecord turned{.halfExtentX = 64,
+                       .halfExtentY = 32,
+                       .halfExtentZ = 16,
+                       .angleX = real6(90),
+                       .angleY = real6(-45),
+                       .angleZ = real6(1e-3),
                        .texture = texture("metal2")};
     BrushRecord huge = turned;
     huge.angleY = real6Bytes(0xC7, 0, 0, 0, 0, 0);
     huge.ownerEntity = 1;
-    return seed(std::vector<BrushRecord>{turned, wrapped, stray, huge},
-                std::vector<EntityRecord>{world, far});
+    return seed(std::vector<BrushRecord>{turned, wrapped, stray, huge}, std::vector<EntityRecord>{world, far});
 }
 
 // Boxes turned by whole quarter turns about every axis, which turn exactly.
@@ -72,9 +84,15 @@ std::string quarterTurns() {
     std::vector<BrushRecord> brushes;
     const double angles[][3] = {{90, 0, 0}, {0, 180, 0}, {0, 0, -270}, {720, -90, 450}, {-720, 360, 90}};
     for (const auto& a : angles) {
-        brushes.push_back(BrushRecord{.centerX = 300, .centerY = -200, .centerZ = 40, .halfExtentX = 64,
-                                      .halfExtentY = 32, .halfExtentZ = -16, .angleX = real6(a[0]),
-                                      .angleY = real6(a[1]), .angleZ = real6(a[2]),
+        brushes.push_back(BrushRecord{.centerX = 300,
+                                      .centerY = -200,
+                                      .centerZ = 40,
+                                      .halfExtentX = 64,
+                                      .halfExtentY = 32,
+                                      .halfExtentZ = -16,
+                                      .angleX = real6(a[0]),
+                                      .angleY = real6(a[1]),
+                                      .angleZ = real6(a[2]),
                                       .texture = texture("crate")});
     }
     return seed(brushes, std::vector<EntityRecord>{entity({R"("classname" "func_group")"})});
@@ -92,9 +110,16 @@ std::string largeTurns() {
                              {5, 5, 5, 5.4763967251565, 0, 0},   {1024, -2048, 4096, 1e6, -1e9, 3e12}};
     std::vector<BrushRecord> brushes;
     for (const Turned& t : turned) {
-        brushes.push_back(BrushRecord{.centerX = -1000, .centerY = 32000, .centerZ = 7, .halfExtentX = t.hx,
-                                      .halfExtentY = t.hy, .halfExtentZ = t.hz, .angleX = real6(t.ax),
-                                      .angleY = real6(t.ay), .angleZ = real6(t.az), .texture = texture("rock")});
+        brushes.push_back(BrushRecord{.centerX = -1000,
+                                      .centerY = 32000,
+                                      .centerZ = 7,
+                                      .halfExtentX = t.hx,
+                                      .halfExtentY = t.hy,
+                                      .halfExtentZ = t.hz,
+                                      .angleX = real6(t.ax),
+                                      .angleY = real6(t.ay),
+                                      .angleZ = real6(t.az),
+                                      .texture = texture("rock")});
     }
     return seed(brushes, std::vector<EntityRecord>{entity({R"("classname" "worldspawn")"})});
 }
@@ -103,8 +128,7 @@ std::string largeTurns() {
 std::string cutShort() {
     const std::string entities =
         entityFileBytes({entity({R"("classname" "worldspawn")"}), entity({R"("classname" "light")"})});
-    const BrushRecord brush{.halfExtentX = 16, .halfExtentY = 16, .halfExtentZ = 16,
-                            .texture = texture("wall1")};
+    const BrushRecord brush{.halfExtentX = 16, .halfExtentY = 16, .halfExtentZ = 16, .texture = texture("wall1")};
     return seed(brushFileBytes({brush}), entities + entities.substr(0, 40));
 }
 
@@ -117,10 +141,12 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
-    const std::pair<const char*, std::string> seeds[] = {
-        {"door", door()}, {"example", example()}, {"edges", edges()}, {"quarter-turns", quarterTurns()},
-        {"large-turns", largeTurns()},
-        {"cut-short", cutShort()}};
+    const std::pair<const char*, std::string> seeds[] = {{"door", door()},
+                                                         {"example", example()},
+                                                         {"edges", edges()},
+                                                         {"quarter-turns", quarterTurns()},
+                                                         {"large-turns", largeTurns()},
+                                                         {"cut-short", cutShort()}};
     for (const auto& [name, bytes] : seeds) writeFile(dir / name, bytes);
     return 0;
 }

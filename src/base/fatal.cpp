@@ -8,7 +8,7 @@ namespace tamro {
 
 namespace {
 
-constexpr std::array<ExitNumber, 14> ExitNumbers{{
+constexpr ExitNumber ExitNumbers[] = {
     {errnum::FileNotFound, "a level file does not exist"},
     {errnum::PathNotFound, "a directory on the path does not exist"},
     {errnum::TooManyOpenFiles, "the process can open no more files"},
@@ -23,12 +23,14 @@ constexpr std::array<ExitNumber, 14> ExitNumbers{{
     {errnum::Real6Overflow, "a value too large for the six-byte real format"},
     {errnum::TrigRange, "a brush angle too large for its sine to be computed"},
     {errnum::Interrupted, "interrupted with Ctrl-C"},
-}};
+};
 
-// Segment per subsystem (0000 driver, 0001 level input, 0002 geometry,
-// 0003 map output, 0004 the texture file of tamro-wad, 0005 the drawing and
-// the folder page of tamro-view), offset per check. Never renumber a published location.
-constexpr std::array<SiteEntry, 28> Sites{{
+// Segment per subsystem (0000 the process: its console and its memory; 0001
+// reading the level and, at 0001:0200, its six-byte reals, a number published
+// before they moved to numeric/; 0002 geometry; 0003 map output; 0004 the
+// texture file of tamro-wad; 0005 the drawing and the folder page of
+// tamro-view), offset per check. Never renumber a published location.
+constexpr SiteEntry Sites[] = {
     {Site::ConsoleWrite, "0000:0040", "writing a line to standard output"},
     {Site::OutOfMemory, "0000:0080", "memory for the level"},
     {Site::BrushOpen, "0001:0010", "opening the brush file `NAME.k_b`"},
@@ -57,7 +59,7 @@ constexpr std::array<SiteEntry, 28> Sites{{
     {Site::PageCreate, "0005:0110", "creating the folder page (tamro-view)"},
     {Site::PageWrite, "0005:0120", "writing the folder page (tamro-view)"},
     {Site::PageClose, "0005:0130", "closing the folder page (tamro-view)"},
-}};
+};
 
 }  // namespace
 

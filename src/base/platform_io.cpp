@@ -3,11 +3,11 @@
 #ifdef _WIN32
 #include "base/windows_api.h"
 #else
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace tamro::platform {
@@ -38,8 +38,8 @@ FileHandle openInput(const char* name, Access access) {
 }
 
 FileHandle createOutput(const char* name) {
-    return fromHandle(::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return fromHandle(::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // The sizes handed over are a record or a buffer at most, far below a DWORD.

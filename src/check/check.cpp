@@ -10,8 +10,8 @@
 #include "base/fatal.h"
 #include "base/platform_io.h"
 #include "geometry/box_corner.h"
-#include "geometry/quick_rotation.h"
 #include "geometry/box_faces.h"
+#include "geometry/quick_rotation.h"
 
 namespace tamro {
 
@@ -27,13 +27,6 @@ std::string listText(const std::vector<std::string>& items) {
         text += items[i];
     }
     return text;
-}
-
-double toDouble(const Extended& x) {
-    if (isZero(x)) return 0.0;
-    const int exponent = x.exponent == 0 ? 1 : x.exponent;  // denormals
-    const double magnitude = std::ldexp(static_cast<double>(x.significand), exponent - ExtendedBias - 63);
-    return x.negative ? -magnitude : magnitude;
 }
 
 // The model keeps every coordinate modulo 65536. `held` is such a value and
@@ -52,7 +45,7 @@ struct Rotation {
 
 Rotation rotationOf(const Real6& angle) {
     const SineCosine sc = turnOf(angle);
-    return {toDouble(sc.cosine), toDouble(sc.sine)};
+    return {extendedToDouble(sc.cosine), extendedToDouble(sc.sine)};
 }
 
 // Whether turning the held pair (a, b) into the held pair (newA, newB)
@@ -82,14 +75,10 @@ std::vector<std::string> wrappedCorners(const BrushRecord& brush, const std::arr
     for (std::size_t k = 0; k < 8; ++k) {
         const CornerSign& sign = CornerSigns[k];
         const Point &p0 = signedExtents[k], &p1 = afterX[k], &p2 = afterY[k], &p3 = afterZ[k];
-        const bool wraps = wrapped(p0.x, sign.x * brush.halfExtentX) ||
-                           wrapped(p0.y, sign.y * brush.halfExtentY) ||
-                           wrapped(p0.z, sign.z * brush.halfExtentZ) ||
-                           pairWrapped(p0.y, p0.z, p1.y, p1.z, x) ||
-                           pairWrapped(p1.x, p1.z, p2.x, p2.z, y) ||
-                           pairWrapped(p2.x, p2.y, p3.x, p3.y, z) ||
-                           wrapped(final[k].x, p3.x + brush.centerX) ||
-                           wrapped(final[k].y, p3.y + brush.centerY) ||
+        const bool wraps = wrapped(p0.x, sign.x * brush.halfExtentX) || wrapped(p0.y, sign.y * brush.halfExtentY) ||
+                           wrapped(p0.z, sign.z * brush.halfExtentZ) || pairWrapped(p0.y, p0.z, p1.y, p1.z, x) ||
+                           pairWrapped(p1.x, p1.z, p2.x, p2.z, y) || pairWrapped(p2.x, p2.y, p3.x, p3.y, z) ||
+                           wrapped(final[k].x, p3.x + brush.centerX) || wrapped(final[k].y, p3.y + brush.centerY) ||
                            wrapped(final[k].z, p3.z + brush.centerZ);
         if (wraps) corners.push_back(decimalText(static_cast<std::int64_t>(k + 1)));
     }
@@ -129,8 +118,8 @@ void checkFaces(const std::array<Point, 8>& corners, std::vector<std::string>& t
         const std::int64_t u[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
         const std::int64_t v[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
         const std::int64_t n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        const std::string name = "face " + decimalText(static_cast<std::int64_t>(f + 1)) + " (" +
-                                 std::string(FaceSides[f]) + ")";
+        const std::string name =
+            "face " + decimalText(static_cast<std::int64_t>(f + 1)) + " (" + std::string(FaceSides[f]) + ")";
         if (n[0] == 0 && n[1] == 0 && n[2] == 0) {
             flat.push_back(name);
             continue;
@@ -254,8 +243,7 @@ std::string numbered(const std::vector<std::string>& numbers) {
     return (numbers.size() == 1 ? "key line " : "key lines ") + listText(numbers);
 }
 
-void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes,
-                 std::vector<std::string>& texts) {
+void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes, std::vector<std::string>& texts) {
     std::vector<std::string> broken, unclosed, backslashes;
     std::optional<std::string_view> classname;
     bool originKey = false;
@@ -280,15 +268,14 @@ void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushe
     }
     if (!broken.empty()) {
         texts.push_back(numbered(broken) +
-                        (broken.size() == 1 ? " is not a \"key\" \"value\" pair"
-                                            : " are not \"key\" \"value\" pairs") +
+                        (broken.size() == 1 ? " is not a \"key\" \"value\" pair" : " are not \"key\" \"value\" pairs") +
                         ": a map compiler stops at this entity");
     }
     if (!unclosed.empty()) {
-        texts.push_back(numbered(unclosed) +
-                        (unclosed.size() == 1 ? " opens a quote that it does not close"
-                                              : " open a quote that they do not close") +
-                        ": a map compiler reads on into the lines after it and mangles the entity");
+        texts.push_back(
+            numbered(unclosed) +
+            (unclosed.size() == 1 ? " opens a quote that it does not close" : " open a quote that they do not close") +
+            ": a map compiler reads on into the lines after it and mangles the entity");
     }
     if (!backslashes.empty()) {
         texts.push_back(numbered(backslashes) + (backslashes.size() == 1 ? " holds" : " hold") +
@@ -304,8 +291,8 @@ void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushe
                                    : std::string("the first entity is not")) +
                         " \"worldspawn\": a map compiler builds the world from the first entity");
     }
-    const std::string origin = decimalText(entity.originX) + ' ' + decimalText(entity.originY) + ' ' +
-                               decimalText(entity.originZ);
+    const std::string origin =
+        decimalText(entity.originX) + ' ' + decimalText(entity.originY) + ' ' + decimalText(entity.originZ);
     if (entity.originFlag > 1) {
         texts.push_back("originFlag " + decimalText(entity.originFlag) + ", not 0 or 1: the origin " + origin +
                         " is left out of the map");
@@ -320,14 +307,12 @@ void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushe
     }
 }
 
-void add(std::vector<Finding>& findings, const std::string& file, std::size_t record,
-         std::vector<std::string>& texts) {
+void add(std::vector<Finding>& findings, const std::string& file, std::size_t record, std::vector<std::string>& texts) {
     for (std::string& text : texts) findings.push_back(Finding{file, record, std::move(text)});
     texts.clear();
 }
 
-std::string beyondText(std::size_t count, std::size_t capacity, std::string_view records,
-                       std::string_view table) {
+std::string beyondText(std::size_t count, std::size_t capacity, std::string_view records, std::string_view table) {
     return decimalText(static_cast<std::int64_t>(count)) + ' ' + std::string(records) + ", beyond the " +
            decimalText(static_cast<std::int64_t>(capacity)) + " of the classic " + std::string(table) +
            " table: older tools cannot load this level";
@@ -363,15 +348,17 @@ std::optional<std::string> textureNameProblem(std::string_view name) {
     }
     const std::string_view read = name.substr(first, last - first);
     if (read.front() == '"') {
-        return std::string("texture name starts with a double quote: a map compiler reads the rest of the line"
-                           " as the name and stops");
+        return std::string(
+            "texture name starts with a double quote: a map compiler reads the rest of the line"
+            " as the name and stops");
     }
     if (read.front() == ';' || read.substr(0, 2) == "//") {
         return "texture name starts with \"" + std::string(read.front() == ';' ? ";" : "//") +
                "\": a map compiler reads a comment there and stops (\"Line is incomplete\")";
     }
     if (read == "." || read == ".." || read.back() == '/') {
-        return "texture name \"" + std::string(read) + "\" is a folder: a map compiler stops on it (\"Is a directory\")";
+        return "texture name \"" + std::string(read) +
+               "\" is a folder: a map compiler stops on it (\"Is a directory\")";
     }
     if (first != 0 || last != name.size()) {
         const std::size_t at = first != 0 ? 0 : last;
@@ -427,18 +414,17 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
         if (i == BrushCapacity) texts.push_back(beyondText(level.brushCount(), BrushCapacity, "brushes", "brush"));
         const BrushRecord& brush = level.brushTable[i];
         if (brush.ownerEntity >= level.entityCount()) {
-            const std::string last =
-                level.entityCount() == 0
-                    ? std::string("no entity is loaded")
-                    : "the last entity loaded is index " +
-                          decimalText(static_cast<std::int64_t>(level.entityCount() - 1));
-            texts.push_back("owned by entity index " + decimalText(brush.ownerEntity) +
-                            " (0-based), but " + last +
+            const std::string last = level.entityCount() == 0
+                                         ? std::string("no entity is loaded")
+                                         : "the last entity loaded is index " +
+                                               decimalText(static_cast<std::int64_t>(level.entityCount() - 1));
+            texts.push_back("owned by entity index " + decimalText(brush.ownerEntity) + " (0-based), but " + last +
                             ": the brush is left out of the map");
         } else {
             const std::string angle =
-                stopsAt == i ? std::string("an angle too large for its sine: the conversion stops at this brush"
-                                           " with runtime error 207")
+                stopsAt == i ? std::string(
+                                   "an angle too large for its sine: the conversion stops at this brush"
+                                   " with runtime error 207")
                              : "an angle too large for its sine: runtime error 207 here too, once the brush at " +
                                    stopping + " is fixed";
             checkBrush(brush, angle, texts);

@@ -37,8 +37,8 @@ std::string outputName(const std::vector<std::string>& args) {
     return name;
 }
 
-std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount,
-                                       std::size_t entityCount, std::string_view outputName) {
+std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount, std::size_t entityCount,
+                                       std::string_view outputName) {
     const std::string base = upperText(baseName);
     return {
         std::string("TAMRO - Brannockhille"),

@@ -25,7 +25,7 @@ std::string outputName(const std::vector<std::string>& args);
 
 // The five report lines, without line ends; each cut at 255 bytes. The
 // counts are shown whole, also beyond the classic capacities.
-std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount,
-                                       std::size_t entityCount, std::string_view outputName);
+std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount, std::size_t entityCount,
+                                       std::string_view outputName);
 
 }  // namespace tamro

@@ -12,18 +12,15 @@ std::int16_t negate16(std::int16_t value) {
 }  // namespace
 
 std::int16_t add16(std::int16_t a, std::int16_t b) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b)));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b)));
 }
 
 std::int16_t signed16(std::int8_t sign, std::int16_t value) { return sign > 0 ? value : negate16(value); }
 
-Real6 degToRad(const Real6& angle) {
-    return extendedToReal6(extendedMul(real6ToExtended(angle), RadiansPerDegree));
-}
+Real6 degToRad(const Real6& angle) { return extendedToReal6(extendedMul(real6ToExtended(angle), RadiansPerDegree)); }
 
-std::int16_t settle(const Extended& value) {
-    return roundToInt16Wrapped(real6ToExtended(extendedToReal6(value)));
-}
+std::int16_t settle(const Extended& value) { return roundToInt16Wrapped(real6ToExtended(extendedToReal6(value))); }
 
 SineCosine turnOf(const Real6& angle) { return sineCosine(real6ToExtended(degToRad(angle))); }
 

@@ -25,8 +25,14 @@ struct CornerSign {
 // Corners 1..8 (index 0..7): +Y side first, then -Y; on each side
 // (-X,+Z), (+X,+Z), (+X,-Z), (-X,-Z).
 inline constexpr std::array<CornerSign, 8> CornerSigns{{
-    {-1, +1, +1}, {+1, +1, +1}, {+1, +1, -1}, {-1, +1, -1},
-    {-1, -1, +1}, {+1, -1, +1}, {+1, -1, -1}, {-1, -1, -1},
+    {-1, +1, +1},
+    {+1, +1, +1},
+    {+1, +1, -1},
+    {-1, +1, -1},
+    {-1, -1, +1},
+    {+1, -1, +1},
+    {+1, -1, -1},
+    {-1, -1, -1},
 }};
 
 struct Point {

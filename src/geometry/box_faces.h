@@ -11,7 +11,12 @@
 namespace tamro {
 
 inline constexpr std::array<std::array<std::int32_t, 3>, 6> FaceTable{{
-    {3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8},
+    {3, 2, 1},
+    {7, 3, 4},
+    {8, 4, 1},
+    {5, 1, 2},
+    {6, 2, 3},
+    {6, 7, 8},
 }};
 
 // The side of the unturned box each face of FaceTable lies on.

@@ -14,9 +14,9 @@ struct FileSites {
 };
 
 constexpr FileSites BrushSites{Site::BrushOpen, Site::BrushNotRegular, Site::BrushSize,
-                               Site::BrushRead, Site::BrushShortRead, Site::BrushClose};
+                               Site::BrushRead, Site::BrushShortRead,  Site::BrushClose};
 constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::EntitySize,
-                                Site::EntityRead, Site::EntityShortRead, Site::EntityClose};
+                                Site::EntityRead, Site::EntityShortRead,  Site::EntityClose};
 
 bool sameApartFromCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -111,8 +111,7 @@ LevelData loadLevel(const std::string& baseName, platform::Access access) {
     level.brushTable.reserve(BrushCapacity);
     level.entityTable.reserve(EntityCapacity);
     level.sourceFiles.push_back(loadRecords(baseName + ".k_b", access, level.brushTable, decodeBrush, BrushSites));
-    level.sourceFiles.push_back(
-        loadRecords(baseName + ".k_e", access, level.entityTable, decodeEntity, EntitySites));
+    level.sourceFiles.push_back(loadRecords(baseName + ".k_e", access, level.entityTable, decodeEntity, EntitySites));
     return level;
 }
 

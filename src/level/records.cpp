@@ -7,9 +7,7 @@ namespace tamro {
 namespace {
 
 // Little-endian reads and writes at a byte offset; the host order never matters.
-std::uint16_t readU16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
+std::uint16_t readU16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
 std::int16_t readI16(const std::uint8_t* at) {
     return static_cast<std::int16_t>(readU16(at));  // two's complement, wraps on purpose
 }
@@ -17,9 +15,7 @@ void writeU16(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value);
     at[1] = static_cast<std::uint8_t>(value >> 8);
 }
-void writeI16(std::uint8_t* at, std::int16_t value) {
-    writeU16(at, static_cast<std::uint16_t>(value));
-}
+void writeI16(std::uint8_t* at, std::int16_t value) { writeU16(at, static_cast<std::uint16_t>(value)); }
 
 Real6 readReal6(const std::uint8_t* at) {
     Real6 value;

@@ -4,8 +4,8 @@
 
 #include "base/decimal.h"
 #include "base/fatal.h"
-#include "level/loader.h"
 #include "geometry/quick_rotation.h"
+#include "level/loader.h"
 #include "mapout/face_lines.h"
 #include "mapout/map_file.h"
 

@@ -1,5 +1,7 @@
 #include "numeric/extended.h"
 
+#include <cmath>
+
 #include <bit>
 #include <utility>
 
@@ -128,13 +130,21 @@ std::int16_t roundToInt16Wrapped(const Extended& value) {
         integer = -shift >= 16 ? 0 : value.significand << -shift;  // only the low 16 bits matter
     } else if (shift <= 64) {
         integer = shift == 64 ? 0 : value.significand >> shift;
-        const std::uint64_t rest = shift == 64 ? value.significand : value.significand & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t rest =
+            shift == 64 ? value.significand : value.significand & ((std::uint64_t{1} << shift) - 1);
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
         if (rest > half || (rest == half && (integer & 1u) != 0)) ++integer;
     }
     std::uint16_t low = static_cast<std::uint16_t>(integer & 0xFFFFu);
     if (value.negative) low = static_cast<std::uint16_t>(0u - low);
     return static_cast<std::int16_t>(low);  // two's complement, wraps on purpose
+}
+
+double extendedToDouble(const Extended& value) {
+    if (isZero(value)) return value.negative ? -0.0 : 0.0;
+    const int exponent = value.exponent == 0 ? 1 : value.exponent;  // denormals
+    const double magnitude = std::ldexp(static_cast<double>(value.significand), exponent - ExtendedBias - 63);
+    return value.negative ? -magnitude : magnitude;
 }
 
 }  // namespace tamro

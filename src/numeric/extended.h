@@ -40,6 +40,10 @@ Extended extendedMul(const Extended& a, const Extended& b);
 Extended extendedAdd(const Extended& a, const Extended& b);
 Extended extendedSub(const Extended& a, const Extended& b);
 
+// The nearest double to a finite `value` (rounded once, to nearest): for
+// estimates and messages, never for a coordinate.
+double extendedToDouble(const Extended& value);
+
 // The nearest integer to `value`, ties to even, taken modulo 65536 into the
 // 16-bit signed range (the low 16 bits of its two's-complement form).
 std::int16_t roundToInt16Wrapped(const Extended& value);

@@ -14,8 +14,8 @@ constexpr int ExponentShift = ExtendedBias - 129;
 Extended real6ToExtended(const Real6& value) {
     const auto& b = value.bytes;
     if (b[0] == 0) return Extended{};
-    std::uint64_t fraction = std::uint64_t{b[5] & 0x7Fu} << 32 | std::uint64_t{b[4]} << 24 |
-                             std::uint64_t{b[3]} << 16 | std::uint64_t{b[2]} << 8 | b[1];
+    std::uint64_t fraction = std::uint64_t{b[5] & 0x7Fu} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[3]} << 16 |
+                             std::uint64_t{b[2]} << 8 | b[1];
     return Extended{
         .negative = (b[5] & 0x80u) != 0,
         .exponent = static_cast<std::uint16_t>(b[0] + ExponentShift),

@@ -147,12 +147,23 @@ bool sineCosineFixed(const Extended& x, SineCosine& result) {
     sine.negative = rNegative;
     // sin(|x|) and cos(|x|) from sin r and cos r, by quarter turns.
     switch (k & 3u) {
-        case 0: result = SineCosine{sine, cosine}; break;
-        case 1: result = SineCosine{cosine, sine}; result.cosine.negative = !rNegative; break;
-        case 2: result = SineCosine{sine, cosine}; result.sine.negative = !rNegative;
-                result.cosine.negative = true; break;
-        default: result = SineCosine{cosine, sine}; result.sine.negative = true;
-                 result.cosine.negative = rNegative; break;
+        case 0:
+            result = SineCosine{sine, cosine};
+            break;
+        case 1:
+            result = SineCosine{cosine, sine};
+            result.cosine.negative = !rNegative;
+            break;
+        case 2:
+            result = SineCosine{sine, cosine};
+            result.sine.negative = !rNegative;
+            result.cosine.negative = true;
+            break;
+        default:
+            result = SineCosine{cosine, sine};
+            result.sine.negative = true;
+            result.cosine.negative = rNegative;
+            break;
     }
     if (x.negative) result.sine.negative = !result.sine.negative;
     return true;
@@ -160,8 +171,6 @@ bool sineCosineFixed(const Extended& x, SineCosine& result) {
 
 }  // namespace
 
-bool sineCosineQuick(const Extended& radians, SineCosine& result) {
-    return sineCosineFixed(radians, result);
-}
+bool sineCosineQuick(const Extended& radians, SineCosine& result) { return sineCosineFixed(radians, result); }
 
 }  // namespace tamro

@@ -17,9 +17,7 @@ struct Fixed {
 
 inline constexpr Fixed FixedOne{std::uint64_t{1} << 63, 0};
 
-constexpr bool operator<(const Fixed& a, const Fixed& b) {
-    return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
-}
+constexpr bool operator<(const Fixed& a, const Fixed& b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
 
 constexpr Fixed operator+(const Fixed& a, const Fixed& b) {
     const std::uint64_t lo = a.lo + b.lo;
@@ -284,8 +282,8 @@ inline constexpr std::array<SineCosineFixed, 203> Steps{{
 }};
 
 // pi/2 * 2^192 rounded to nearest, least significant word first.
-inline constexpr std::array<std::uint64_t, 4> HalfPi192{0x52049C1114CF98E8u, 0x898CC51701B839A2u,
-                                                 0x921FB54442D18469u, 0x0000000000000001u};
+inline constexpr std::array<std::uint64_t, 4> HalfPi192{0x52049C1114CF98E8u, 0x898CC51701B839A2u, 0x921FB54442D18469u,
+                                                        0x0000000000000001u};
 // 2/pi * 2^64, rounded down: only picks the quarter turn; any choice that
 // leaves the remainder within the table is exact.
 inline constexpr std::uint64_t TwoOverPi64 = 0xA2F9836E4E441529u;

@@ -39,8 +39,8 @@ constexpr const char* BrushEntityColour = "#0050c8";
 constexpr const char* RingColour = "#d000d0";
 
 struct Shape {
-    std::size_t record;       // 0-based brush record
-    bool written;             // its owner is loaded
+    std::size_t record;  // 0-based brush record
+    bool written;        // its owner is loaded
     std::uint16_t owner;
     std::optional<std::array<Point, 8>> corners;  // none when its angle cannot be turned (207)
     Rgb colour;
@@ -120,8 +120,10 @@ struct Bounds {
     bool any = false;
     void add(const Vec3& p) {
         for (int a = 0; a < 3; ++a) {
-            if (!any || p[static_cast<std::size_t>(a)] < lo[static_cast<std::size_t>(a)]) lo[static_cast<std::size_t>(a)] = p[static_cast<std::size_t>(a)];
-            if (!any || p[static_cast<std::size_t>(a)] > hi[static_cast<std::size_t>(a)]) hi[static_cast<std::size_t>(a)] = p[static_cast<std::size_t>(a)];
+            if (!any || p[static_cast<std::size_t>(a)] < lo[static_cast<std::size_t>(a)])
+                lo[static_cast<std::size_t>(a)] = p[static_cast<std::size_t>(a)];
+            if (!any || p[static_cast<std::size_t>(a)] > hi[static_cast<std::size_t>(a)])
+                hi[static_cast<std::size_t>(a)] = p[static_cast<std::size_t>(a)];
         }
         any = true;
     }
@@ -134,7 +136,9 @@ struct Window {
     Coord unitsPerPixelNum, pixelsDen;
 
     // World units that look like `pixels` pixels, at least 1.
-    Coord units(Coord pixels) const { return std::max<Coord>(1, (pixels * unitsPerPixelNum + pixelsDen - 1) / pixelsDen); }
+    Coord units(Coord pixels) const {
+        return std::max<Coord>(1, (pixels * unitsPerPixelNum + pixelsDen - 1) / pixelsDen);
+    }
 };
 
 Window windowOf(const Panel& panel, const Bounds& bounds) {
@@ -154,26 +158,27 @@ Coord floorTo(Coord v, Coord step) { return v >= 0 ? v / step * step : -((-v + s
 std::string marker(const PointEntity& entity, Coord a, Coord b, Coord s, const std::string& arrow) {
     const std::string at = " data-entity=\"" + num(static_cast<Coord>(entity.record + 1)) + "\"";
     switch (entity.kind) {
-    case MarkerKind::PlayerStart:
-        return "<g" + at + " class=\"player\"><polygon points=\"" +
-               pointList({{a - s, b + s}, {a + s, b + s}, {a, b - s}}) +
-               "\" fill=\"#00a000\" stroke=\"#004000\" vector-effect=\"non-scaling-stroke\"/>" + arrow + "</g>\n";
-    case MarkerKind::Light:
-        return "<circle" + at + " class=\"light\" cx=\"" + num(a) + "\" cy=\"" + num(b) + "\" r=\"" + num(s) +
-               "\" fill=\"#f0c000\" stroke=\"#806000\" vector-effect=\"non-scaling-stroke\"/>\n";
-    case MarkerKind::Item:
-        return "<rect" + at + " class=\"item\" x=\"" + num(a - s) + "\" y=\"" + num(b - s) + "\" width=\"" +
-               num(2 * s) + "\" height=\"" + num(2 * s) +
-               "\" fill=\"#2060ff\" stroke=\"#002080\" vector-effect=\"non-scaling-stroke\"/>\n";
-    case MarkerKind::Monster:
-        return "<polygon" + at + " class=\"monster\" points=\"" +
-               pointList({{a, b - s}, {a + s, b}, {a, b + s}, {a - s, b}}) +
-               "\" fill=\"#e02020\" stroke=\"#600000\" vector-effect=\"non-scaling-stroke\"/>\n";
-    case MarkerKind::Trigger:
-        return "<rect" + at + " class=\"trigger\" x=\"" + num(a - s) + "\" y=\"" + num(b - s) + "\" width=\"" +
-               num(2 * s) + "\" height=\"" + num(2 * s) +
-               "\" fill=\"none\" stroke=\"#ff8000\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>\n";
-    case MarkerKind::Other: break;
+        case MarkerKind::PlayerStart:
+            return "<g" + at + " class=\"player\"><polygon points=\"" +
+                   pointList({{a - s, b + s}, {a + s, b + s}, {a, b - s}}) +
+                   "\" fill=\"#00a000\" stroke=\"#004000\" vector-effect=\"non-scaling-stroke\"/>" + arrow + "</g>\n";
+        case MarkerKind::Light:
+            return "<circle" + at + " class=\"light\" cx=\"" + num(a) + "\" cy=\"" + num(b) + "\" r=\"" + num(s) +
+                   "\" fill=\"#f0c000\" stroke=\"#806000\" vector-effect=\"non-scaling-stroke\"/>\n";
+        case MarkerKind::Item:
+            return "<rect" + at + " class=\"item\" x=\"" + num(a - s) + "\" y=\"" + num(b - s) + "\" width=\"" +
+                   num(2 * s) + "\" height=\"" + num(2 * s) +
+                   "\" fill=\"#2060ff\" stroke=\"#002080\" vector-effect=\"non-scaling-stroke\"/>\n";
+        case MarkerKind::Monster:
+            return "<polygon" + at + " class=\"monster\" points=\"" +
+                   pointList({{a, b - s}, {a + s, b}, {a, b + s}, {a - s, b}}) +
+                   "\" fill=\"#e02020\" stroke=\"#600000\" vector-effect=\"non-scaling-stroke\"/>\n";
+        case MarkerKind::Trigger:
+            return "<rect" + at + " class=\"trigger\" x=\"" + num(a - s) + "\" y=\"" + num(b - s) + "\" width=\"" +
+                   num(2 * s) + "\" height=\"" + num(2 * s) +
+                   "\" fill=\"none\" stroke=\"#ff8000\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>\n";
+        case MarkerKind::Other:
+            break;
     }
     return "<circle" + at + " class=\"other\" cx=\"" + num(a) + "\" cy=\"" + num(b) + "\" r=\"" + num(s * 2 / 3 + 1) +
            "\" fill=\"#808080\" stroke=\"#303030\" vector-effect=\"non-scaling-stroke\"/>\n";
@@ -184,7 +189,8 @@ std::string marker(const PointEntity& entity, Coord a, Coord b, Coord s, const s
 // same. -1 and -2 (up and down) have none.
 std::optional<std::pair<Coord, Coord>> direction(std::int16_t degrees, std::int16_t length) {
     if (degrees == -1 || degrees == -2) return std::nullopt;
-    const SineCosine sc = sineCosine(extendedMul(extendedFromInt16(static_cast<std::int16_t>(degrees % 360)), RadiansPerDegree));
+    const SineCosine sc =
+        sineCosine(extendedMul(extendedFromInt16(static_cast<std::int16_t>(degrees % 360)), RadiansPerDegree));
     return std::pair<Coord, Coord>{roundToInt16Wrapped(extendedMul(sc.cosine, extendedFromInt16(length))),
                                    roundToInt16Wrapped(extendedMul(sc.sine, extendedFromInt16(length)))};
 }
@@ -206,9 +212,9 @@ std::optional<std::int16_t> angleValue(const EntityRecord& entity) {
 struct Model {
     std::vector<Shape> shapes;
     std::vector<PointEntity> points;
-    std::map<std::size_t, std::string> entityClass;          // brush entities by record
-    std::map<std::size_t, std::vector<std::size_t>> owned;   // entity record to its written brushes
-    std::vector<std::pair<Vec3, std::string>> rings;         // a place and its FILE:RECORD
+    std::map<std::size_t, std::string> entityClass;         // brush entities by record
+    std::map<std::size_t, std::vector<std::size_t>> owned;  // entity record to its written brushes
+    std::vector<std::pair<Vec3, std::string>> rings;        // a place and its FILE:RECORD
     Bounds bounds;
 };
 
@@ -305,7 +311,8 @@ std::string brushElement(const Panel& panel, const Shape& s, const Window& w) {
     std::string element = hull.size() < 3 ? "<polyline" : "<polygon";
     element += " data-brush=\"" + num(static_cast<Coord>(s.record + 1)) + "\" points=\"" + pointList(hull) + "\"";
     if (!s.written) {
-        element += " fill=\"none\" stroke=\"#909090\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
+        element +=
+            " fill=\"none\" stroke=\"#909090\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
     } else if (s.owner > 0) {
         element += " fill=\"" + hexColour(s.colour) + "\" stroke=\"" + BrushEntityColour + "\" stroke-width=\"2\"";
     } else {
@@ -386,8 +393,8 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
             }
         }
         if (!box.any) continue;
-        const auto [ca, cb] = project(panel, {(box.lo[0] + box.hi[0]) / 2, (box.lo[1] + box.hi[1]) / 2,
-                                              (box.lo[2] + box.hi[2]) / 2});
+        const auto [ca, cb] =
+            project(panel, {(box.lo[0] + box.hi[0]) / 2, (box.lo[1] + box.hi[1]) / 2, (box.lo[2] + box.hi[2]) / 2});
         out += "<text x=\"" + num(ca) + "\" y=\"" + num(cb) + "\" font-size=\"" + num(font) + "\" fill=\"" +
                BrushEntityColour + "\" text-anchor=\"middle\">" + xmlText(classname) + "</text>\n";
     }
@@ -409,7 +416,8 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
         if (p.kind == MarkerKind::PlayerStart && panel.id == Top.id && p.angle) {
             if (const auto d = direction(*p.angle, static_cast<std::int16_t>(std::min<Coord>(3 * size, 30000)))) {
                 arrow = "<line x1=\"" + num(pa) + "\" y1=\"" + num(pb) + "\" x2=\"" + num(pa + d->first) + "\" y2=\"" +
-                        num(pb - d->second) + "\" stroke=\"#004000\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>";
+                        num(pb - d->second) +
+                        "\" stroke=\"#004000\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>";
             }
         }
         out += marker(p, pa, pb, size, arrow);
@@ -442,8 +450,9 @@ std::string legend(int y) {
     const PointEntity sample{0, MarkerKind::Other, {0, 0, 0}, std::nullopt};
     std::vector<Item> items;
     const std::pair<MarkerKind, const char*> kinds[] = {
-        {MarkerKind::PlayerStart, "player start"}, {MarkerKind::Light, "light"}, {MarkerKind::Item, "item, weapon"},
-        {MarkerKind::Monster, "monster"},          {MarkerKind::Trigger, "trigger"}, {MarkerKind::Other, "other entity"},
+        {MarkerKind::PlayerStart, "player start"}, {MarkerKind::Light, "light"},
+        {MarkerKind::Item, "item, weapon"},        {MarkerKind::Monster, "monster"},
+        {MarkerKind::Trigger, "trigger"},          {MarkerKind::Other, "other entity"},
     };
     for (const auto& [kind, text] : kinds) {
         PointEntity p = sample;
@@ -453,13 +462,17 @@ std::string legend(int y) {
         items.push_back({text, symbol});
     }
     items.push_back({"brush entity", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"#d0d0d0\" stroke=\"" +
-                                          std::string(BrushEntityColour) + "\" stroke-width=\"2\"/>\n"});
-    items.push_back({"left out of the map", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
-                                            "stroke=\"#909090\" stroke-dasharray=\"3,2\"/>\n"});
-    items.push_back({"finding", "<circle r=\"7\" fill=\"none\" stroke=\"" + std::string(RingColour) +
-                                    "\" stroke-width=\"2\"/>\n"});
-    items.push_back({"beyond \xC2\xB1" "4096", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
-                                           "stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"4,2\"/>\n"});
+                                         std::string(BrushEntityColour) + "\" stroke-width=\"2\"/>\n"});
+    items.push_back({"left out of the map",
+                     "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
+                     "stroke=\"#909090\" stroke-dasharray=\"3,2\"/>\n"});
+    items.push_back(
+        {"finding", "<circle r=\"7\" fill=\"none\" stroke=\"" + std::string(RingColour) + "\" stroke-width=\"2\"/>\n"});
+    items.push_back(
+        {"beyond \xC2\xB1"
+         "4096",
+         "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
+         "stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"4,2\"/>\n"});
     std::string out = "<g class=\"legend\">\n";
     int x = 30, row = 0;
     for (const Item& item : items) {
@@ -494,18 +507,26 @@ std::string xmlText(std::string_view bytes) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '&': text += "&amp;"; break;
-        case '<': text += "&lt;"; break;
-        case '>': text += "&gt;"; break;
-        case '"': text += "&quot;"; break;
-        default:
-            if (byte < 32 || byte > 126) {
-                text += "\\x";
-                text += Digits[byte >> 4];
-                text += Digits[byte & 15];
-            } else {
-                text += c;
-            }
+            case '&':
+                text += "&amp;";
+                break;
+            case '<':
+                text += "&lt;";
+                break;
+            case '>':
+                text += "&gt;";
+                break;
+            case '"':
+                text += "&quot;";
+                break;
+            default:
+                if (byte < 32 || byte > 126) {
+                    text += "\\x";
+                    text += Digits[byte >> 4];
+                    text += Digits[byte & 15];
+                } else {
+                    text += c;
+                }
         }
     }
     return text;
@@ -526,8 +547,8 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
     out += "<rect width=\"" + num(PageWidth) + "\" height=\"" + num(height) + "\" fill=\"#ffffff\"/>\n";
     out += "<text x=\"20\" y=\"30\" font-size=\"18\">" + xmlText(title) + ": " +
            num(static_cast<Coord>(level.brushCount())) + " brushes, " + num(static_cast<Coord>(level.entityCount())) +
-           " entities, " + num(static_cast<Coord>(findings.size())) + (findings.size() == 1 ? " finding" : " findings") +
-           "</text>\n";
+           " entities, " + num(static_cast<Coord>(findings.size())) +
+           (findings.size() == 1 ? " finding" : " findings") + "</text>\n";
     for (const Panel* panel : {&Top, &Front, &Side}) out += panelDrawing(*panel, m, level);
     out += legend(legendY);
     out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +

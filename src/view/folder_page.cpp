@@ -47,7 +47,8 @@ std::string address(std::string_view name) {
 std::vector<std::string> levelNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const std::string& file : regularFileNames(folder)) {
-        if (file.size() > 4 && lower(file.substr(file.size() - 4)) == ".k_b") names.push_back(file.substr(0, file.size() - 4));
+        if (file.size() > 4 && lower(file.substr(file.size() - 4)) == ".k_b")
+            names.push_back(file.substr(0, file.size() - 4));
     }
     // By name without regard to letter case, then by bytes: the same order wherever the folder lies.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -68,8 +69,8 @@ std::string folderPage(std::string_view folder, const std::vector<LevelCard>& ca
         ".card h2 { font-size: 18px; margin: 8px 0 4px 0; }\n"
         ".card p { margin: 2px 0; }\n"
         ".error { color: #c00000; }\n"
-        "</style>\n</head>\n<body>\n<h1>Levels in " + xmlText(folder) + "</h1>\n<p>" +
-        count(cards.size(), "level", "levels") + "</p>\n<div class=\"cards\">\n";
+        "</style>\n</head>\n<body>\n<h1>Levels in " +
+        xmlText(folder) + "</h1>\n<p>" + count(cards.size(), "level", "levels") + "</p>\n<div class=\"cards\">\n";
     for (const LevelCard& card : cards) {
         if (!card.error.empty()) {
             out += "<div class=\"card unreadable\">\n<h2>" + xmlText(card.name) + "</h2>\n<p class=\"error\">" +
@@ -79,9 +80,10 @@ std::string folderPage(std::string_view folder, const std::vector<LevelCard>& ca
         const std::string link = address(card.drawing);
         out += "<div class=\"card\">\n<a href=\"" + link + "\"><img src=\"" + link + "#top-view\" alt=\"top view of " +
                xmlText(card.name) + "\"></a>\n<h2>" + xmlText(card.name) + "</h2>\n<p>" +
-               count(card.brushes, "brush", "brushes") + ", " + count(card.entities, "entity", "entities") + "</p>\n<p" +
-               (card.findings > 0 ? " class=\"error\"" : "") + ">" + count(card.findings, "finding", "findings") +
-               "</p>\n<p><a href=\"" + link + "\">the full drawing</a></p>\n</div>\n";
+               count(card.brushes, "brush", "brushes") + ", " + count(card.entities, "entity", "entities") +
+               "</p>\n<p" + (card.findings > 0 ? " class=\"error\"" : "") + ">" +
+               count(card.findings, "finding", "findings") + "</p>\n<p><a href=\"" + link +
+               "\">the full drawing</a></p>\n</div>\n";
     }
     return out + "</div>\n</body>\n</html>\n";
 }

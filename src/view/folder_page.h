@@ -11,11 +11,11 @@
 namespace tamro {
 
 struct LevelCard {
-    std::string name;         // the level's base name as found in the folder
-    std::string drawing;      // the drawing's file name, beside the page; empty when not drawn
+    std::string name;     // the level's base name as found in the folder
+    std::string drawing;  // the drawing's file name, beside the page; empty when not drawn
     std::size_t brushes = 0, entities = 0, findings = 0;
-    std::string error;        // the fatal-error line when the level could not be read or drawn
-    std::string errorMeaning; // what that number means to a user
+    std::string error;         // the fatal-error line when the level could not be read or drawn
+    std::string errorMeaning;  // what that number means to a user
 };
 
 std::string folderPage(std::string_view folder, const std::vector<LevelCard>& cards);

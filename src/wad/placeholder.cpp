@@ -65,8 +65,22 @@ Rgb shownColour(std::uint8_t index) {
     const int light = 16 + shade * 15;  // 16..241
     // Tenths of the light in red, green and blue, for each row.
     static constexpr std::array<std::array<int, 3>, 16> Hues{{
-        {10, 10, 10}, {9, 6, 3}, {6, 7, 9}, {3, 9, 3}, {9, 3, 3}, {9, 6, 2}, {9, 8, 2}, {9, 6, 6},
-        {7, 3, 9}, {9, 4, 8}, {8, 7, 5}, {2, 8, 5}, {9, 9, 4}, {3, 4, 9}, {10, 9, 0}, {10, 0, 0},
+        {10, 10, 10},
+        {9, 6, 3},
+        {6, 7, 9},
+        {3, 9, 3},
+        {9, 3, 3},
+        {9, 6, 2},
+        {9, 8, 2},
+        {9, 6, 6},
+        {7, 3, 9},
+        {9, 4, 8},
+        {8, 7, 5},
+        {2, 8, 5},
+        {9, 9, 4},
+        {3, 4, 9},
+        {10, 9, 0},
+        {10, 0, 0},
     }};
     const auto& hue = Hues[static_cast<std::size_t>(row)];
     return {static_cast<std::uint8_t>(hue[0] * light / 10), static_cast<std::uint8_t>(hue[1] * light / 10),

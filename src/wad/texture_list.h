@@ -14,9 +14,9 @@
 namespace tamro {
 
 struct TextureUse {
-    std::string name;                    // as the first brush in writing order has it
-    std::size_t brushes = 0;             // brushes of the map with this name, in any letter case
-    std::optional<std::string> leftOut;  // why a wad cannot hold it (the check's finding)
+    std::string name;                      // as the first brush in writing order has it
+    std::size_t brushes = 0;               // brushes of the map with this name, in any letter case
+    std::optional<std::string> leftOut;    // why a wad cannot hold it (the check's finding)
     std::vector<std::string> addedFrames;  // animation frames the wad adds after it ("+1...")
 
     friend bool operator==(const TextureUse&, const TextureUse&) = default;

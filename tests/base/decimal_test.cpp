@@ -43,8 +43,7 @@ TEST(Decimal, Texts) {
         const std::size_t length = putDecimal(room, c.value);
         ASSERT_EQ(length, std::strlen(c.text));
         EXPECT_EQ(std::string(room, length), c.text);
-        EXPECT_EQ(std::string(room + length, sizeof room - length),
-                  std::string(sizeof room - length, '#'));
+        EXPECT_EQ(std::string(room + length, sizeof room - length), std::string(sizeof room - length, '#'));
 
         // appendDecimal adds to what is there.
         std::string line = "x=";

@@ -93,8 +93,8 @@ TEST(ExitNumbers, ListEveryStatusOnce) {
     for (int e = 0; e < 200; ++e) {
         EXPECT_EQ(listed.count(osErrorNumber(e)), 1u) << "errno " << e;
     }
-    for (const int number : {errnum::ShortRead, errnum::HeapOverflow, errnum::Real6Overflow,
-                             errnum::TrigRange, errnum::Interrupted}) {
+    for (const int number :
+         {errnum::ShortRead, errnum::HeapOverflow, errnum::Real6Overflow, errnum::TrigRange, errnum::Interrupted}) {
         EXPECT_EQ(listed.count(number), 1u) << number;
     }
 }

@@ -49,13 +49,16 @@ TEST(CheckProgram, LinesAndStatus) {
     const auto capitals = [](const fs::path& dir) { copyExample(dir, "E1M1.K_B", "E1M1.K_E"); };
     const std::vector<Case> cases{
         {"the shipped example", example, {"e1m1"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"findings", [](const fs::path& dir) { writeFlawedLevel(dir / "bad"); }, {"bad"},
+        {"findings",
+         [](const fs::path& dir) { writeFlawedLevel(dir / "bad"); },
+         {"bad"},
          "bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
          "bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
          " brush is left out of the map\r\n"
          "bad: 2 findings in 2 brushes and 1 entities\r\n",
          1},
-        {"a level in a folder", [](const fs::path& dir) {
+        {"a level in a folder",
+         [](const fs::path& dir) {
              fs::create_directory(dir / "maps");
              writeFlawedLevel(dir / "maps" / "bad");
          },
@@ -65,21 +68,33 @@ TEST(CheckProgram, LinesAndStatus) {
          " the brush is left out of the map\r\n"
          "maps/bad: 2 findings in 2 brushes and 1 entities\r\n",
          1},
-        {"names in capitals, typed in lower case", capitals, {"e1m1"},
-         "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"names in capitals, typed so", capitals, {"E1M1"},
-         "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"two names in other case", [](const fs::path& dir) {
+        {"names in capitals, typed in lower case",
+         capitals,
+         {"e1m1"},
+         "e1m1: no findings in 10 brushes and 4 entities\r\n",
+         0},
+        {"names in capitals, typed so", capitals, {"E1M1"}, "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"two names in other case",
+         [](const fs::path& dir) {
              copyExample(dir, "E1M1.K_B", "E1M1.K_E");
              fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
          },
-         {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2},
+         {"e1m1"},
+         "Runtime error 002 at 0001:0010.\r\n",
+         2},
         {"no level", [](const fs::path&) {}, {"missing"}, "Runtime error 002 at 0001:0010.\r\n", 2},
-        {"no entity file", [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
-         {"x"}, "Runtime error 002 at 0001:0110.\r\n", 2},
-        {"a cut-short brush file", [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
-         {"x"}, "Runtime error 100 at 0001:0024.\r\n", 100},
-        {"the findings name the file read", [](const fs::path& dir) {
+        {"no entity file",
+         [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
+         {"x"},
+         "Runtime error 002 at 0001:0110.\r\n",
+         2},
+        {"a cut-short brush file",
+         [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
+         {"x"},
+         "Runtime error 100 at 0001:0024.\r\n",
+         100},
+        {"the findings name the file read",
+         [](const fs::path& dir) {
              writeFlawedLevel(dir / "bad");
              fs::rename(dir / "bad.k_b", dir / "BAD.K_B");
          },
@@ -91,17 +106,22 @@ TEST(CheckProgram, LinesAndStatus) {
          1},
         // A level named as a person has it at hand: a file's own name, dots in folders.
         {"a level file's name", example, {"e1m1.k_b"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"the entity file's name in capitals", capitals, {"E1M1.K_E"},
-         "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
+        {"the entity file's name in capitals",
+         capitals,
+         {"E1M1.K_E"},
+         "E1M1: no findings in 10 brushes and 4 entities\r\n",
+         0},
         {"a name in this folder", example, {"./e1m1"}, "./e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"a folder with a dot", [](const fs::path& dir) {
+        {"a folder with a dot",
+         [](const fs::path& dir) {
              fs::create_directory(dir / "john.doe");
              copyExample(dir, "john.doe/e1m1.k_b", "john.doe/e1m1.k_e");
          },
-         {"john.doe/e1m1.K_B"}, "john.doe/e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+         {"john.doe/e1m1.K_B"},
+         "john.doe/e1m1: no findings in 10 brushes and 4 entities\r\n",
+         0},
         {"another extension is part of the name", example, {"e1m1.map"}, "Runtime error 002 at 0001:0010.\r\n", 2},
-        {"no name", [](const fs::path&) {}, {},
-         "usage: tamro-check NAME\r\n(tamro-check --help tells more)\r\n", 0},
+        {"no name", [](const fs::path&) {}, {}, "usage: tamro-check NAME\r\n(tamro-check --help tells more)\r\n", 0},
         {"the version", [](const fs::path&) {}, {"--version"}, "tamro-check " TAMRO_VERSION "\r\n", 0},
     };
     for (const Case& c : cases) {

@@ -46,7 +46,7 @@ std::vector<Case> cases() {
     turned.angleX = real6(30);
     turned.angleY = real6(45);
     turned.angleZ = real6(60);
-    BrushRecord atTop = cube();   // corners exactly at 32767 and -32768
+    BrushRecord atTop = cube();  // corners exactly at 32767 and -32768
     atTop.centerX = 32751;
     atTop.centerY = -32752;
     BrushRecord pastTop = cube(1, 1, 1);
@@ -77,10 +77,10 @@ std::vector<Case> cases() {
     EntityRecord origin1 = origin2;
     origin1.originFlag = 1;
     // Lines a compiler reads exactly as meant, and lines it refuses.
-    EntityRecord freeForm = entity({"classname light", "light 200", R"("wait""2")", R"("delay" "1" // lamp)",
-                                    "// a note", "   "});
-    EntityRecord refused = entity({R"("classname" "light")", R"("a" "b" "c")", R"("lone")", "{", "}",
-                                   R"("message" "say "hi"")"});
+    EntityRecord freeForm =
+        entity({"classname light", "light 200", R"("wait""2")", R"("delay" "1" // lamp)", "// a note", "   "});
+    EntityRecord refused =
+        entity({R"("classname" "light")", R"("a" "b" "c")", R"("lone")", "{", "}", R"("message" "say "hi"")"});
     EntityRecord unclosed = entity({R"("classname" "light")", R"("target" "t1)"});
     EntityRecord noClass = entity({R"("light" "300")", "", R"("target" "t1")"});
     EntityRecord lateClass = entity({R"("classname" "light")", R"("classname" "info_null")"});
@@ -112,78 +112,118 @@ std::vector<Case> cases() {
     return {
         {"sound", {cube(), turned, atTop, wideTilted, ownedByLight}, {world(), light()}, {}},
         // Two negative half-extents turn the box around; it stays a box.
-        {"two negative half-extents", {cube(-16, -16, 16), cube(16, -8, -4), cube(-1, 8, -2)},
-         {world()}, {}},
-        {"unrotated boxes reach the whole range", {cube(32767, 32767, 32767), cube(-32767, 1, -32767)},
-         {world()}, {}},
-        {"empty texture", {cube(), [] { BrushRecord b = cube(); b.texture = texture(""); return b; }()},
+        {"two negative half-extents", {cube(-16, -16, 16), cube(16, -8, -4), cube(-1, 8, -2)}, {world()}, {}},
+        {"unrotated boxes reach the whole range", {cube(32767, 32767, 32767), cube(-32767, 1, -32767)}, {world()}, {}},
+        {"empty texture",
+         {cube(),
+          [] {
+              BrushRecord b = cube();
+              b.texture = texture("");
+              return b;
+          }()},
          {world()},
          {"t.k_b:2: empty texture name: a map compiler stops at this brush's face lines"}},
         {"texture lengths",
-         {[] { BrushRecord b = cube(); b.texture = texture("fifteen_bytes_x"); return b; }(),
-          [] { BrushRecord b = cube(); b.texture = texture("sixteen_bytes_xy"); return b; }(),
-          [] { BrushRecord b = cube(); b.texture = texture("seventeen_bytes_x"); return b; }()},
+         {[] {
+              BrushRecord b = cube();
+              b.texture = texture("fifteen_bytes_x");
+              return b;
+          }(),
+          [] {
+              BrushRecord b = cube();
+              b.texture = texture("sixteen_bytes_xy");
+              return b;
+          }(),
+          [] {
+              BrushRecord b = cube();
+              b.texture = texture("seventeen_bytes_x");
+              return b;
+          }()},
          {world()},
          {"t.k_b:2: texture name of 16 bytes: a compiler's texture table holds 15 at most",
           "t.k_b:3: texture name of 17 bytes: a compiler's texture table holds 15 at most"}},
-        {"flat boxes", {cube(16, 0, 16), cube(0, 8, 0)}, {world()},
+        {"flat boxes",
+         {cube(16, 0, 16), cube(0, 8, 0)},
+         {world()},
          {"t.k_b:1: half-extent Y is 0: a flat box, whose planes have no normal; a map compiler warns"
           " and may run for minutes",
           "t.k_b:2: half-extents X and Z are 0: a flat box, whose planes have no normal; a map compiler"
           " warns and may run for minutes"}},
-        {"inside out", {cube(16, 16, -16), cube(-1, -2, -3)}, {world()},
+        {"inside out",
+         {cube(16, 16, -16), cube(-1, -2, -3)},
+         {world()},
          {"t.k_b:1: negative half-extent Z: the box is turned inside out, its planes face inward; a map"
           " compiler mangles it",
           "t.k_b:2: negative half-extents X, Y and Z: the box is turned inside out, its planes face"
           " inward; a map compiler mangles it"}},
-        {"flat and inside out", {cube(0, -8, 8)}, {world()},
+        {"flat and inside out",
+         {cube(0, -8, 8)},
+         {world()},
          {"t.k_b:1: half-extent X is 0: a flat box, whose planes have no normal; a map compiler warns"
           " and may run for minutes",
           "t.k_b:1: negative half-extent Y: the box is turned inside out, its planes face inward; a map"
           " compiler mangles it"}},
-        {"centre carries corners past the range", {pastTop, pastBottom}, {world()},
+        {"centre carries corners past the range",
+         {pastTop, pastBottom},
+         {world()},
          {"t.k_b:1: corners 2, 3, 6 and 7 wrap past the 16-bit range: the box is written inside out"
           " across the world",
           "t.k_b:2: corners 3, 4, 7 and 8 wrap past the 16-bit range: the box is written inside out"
           " across the world"}},
-        {"a turn carries corners past the range", {wideTurned}, {world()},
+        {"a turn carries corners past the range",
+         {wideTurned},
+         {world()},
          {"t.k_b:1: corners 1, 2, 3, 4, 5, 6, 7 and 8 wrap past the 16-bit range: the box is written"
           " inside out across the world"}},
-        {"a half-extent of -32768", {fullX}, {world()},
+        {"a half-extent of -32768",
+         {fullX},
+         {world()},
          {"t.k_b:1: corners 1, 4, 5 and 8 wrap past the 16-bit range: the box is written inside out"
           " across the world"}},
         // The check goes on after the brush that would end the conversion.
-        {"angle beyond the sine", {hugeAngle, cube(16, 16, 0)}, {world()},
+        {"angle beyond the sine",
+         {hugeAngle, cube(16, 16, 0)},
+         {world()},
          {"t.k_b:1: an angle too large for its sine: the conversion stops at this brush with runtime"
           " error 207",
           "t.k_b:2: half-extent Z is 0: a flat box, whose planes have no normal; a map compiler warns"
           " and may run for minutes"}},
         // Nothing else of a brush that is left out reaches a compiler.
-        {"owner not loaded", {unownedBlank, owner65535, ownedByLight}, {world(), light()},
+        {"owner not loaded",
+         {unownedBlank, owner65535, ownedByLight},
+         {world(), light()},
          {"t.k_b:1: owned by entity index 2 (0-based), but the last entity loaded is index 1: the"
           " brush is left out of the map",
           "t.k_b:2: owned by entity index 65535 (0-based), but the last entity loaded is index 1: the"
           " brush is left out of the map"}},
         {"key lines the compiler reads as meant", {cube()}, {world(), freeForm}, {}},
-        {"key lines the compiler refuses", {cube()}, {world(), refused},
+        {"key lines the compiler refuses",
+         {cube()},
+         {world(), refused},
          {"t.k_e:2: key lines 2, 3, 4, 5 and 6 are not \"key\" \"value\" pairs: a map compiler stops at"
           " this entity"}},
-        {"an unclosed quote is named", {cube()}, {world(), unclosed},
+        {"an unclosed quote is named",
+         {cube()},
+         {world(), unclosed},
          {"t.k_e:2: key line 2 opens a quote that it does not close: a map compiler reads on into the lines"
           " after it and mangles the entity"}},
-        {"no classname", {cube()}, {world(), noClass, lateClass},
+        {"no classname",
+         {cube()},
+         {world(), noClass, lateClass},
          {"t.k_e:2: no \"classname\" key: editors and compilers cannot tell what the entity is"}},
-        {"backslashes", {cube()}, {paths},
+        {"backslashes",
+         {cube()},
+         {paths},
          {"t.k_e:1: key lines 2 and 3 hold a backslash: a map compiler reads it as an escape (\"c:\\quake\""
           " gives \"Unrecognised string escape\", one before the closing quote escapes the quote); write"
           " \"/\" in paths"}},
         {"texture names the compiler reads as written",
          {named("gfx/wall"), named("a(b"), named("}x"), named("wo\x7Fod"), named("*water1"), named("+0lava")},
-         {world()}, {}},
+         {world()},
+         {}},
         {"texture names the compiler splits, shortens or cannot open",
-         {named("wo od"), named("wo\xE9od"), named("wood\xE9"), named("\twood"), named("."), named(".."),
-          named("gfx/"), named("//x"), named(";x"), named("\"x"), named(std::string_view("a\0b", 3)),
-          named("a\nb"), named("  ")},
+         {named("wo od"), named("wo\xE9od"), named("wood\xE9"), named("\twood"), named("."), named(".."), named("gfx/"),
+          named("//x"), named(";x"), named("\"x"), named(std::string_view("a\0b", 3)), named("a\nb"), named("  ")},
          {world()},
          {"t.k_b:1: texture name holds byte 0x20 (a space): a map compiler splits the name there and stops at"
           " this brush's face lines",
@@ -204,12 +244,16 @@ std::vector<Case> cases() {
           "t.k_b:11: texture name holds byte 0x00: a map compiler stops at this brush's face lines",
           "t.k_b:12: texture name holds byte 0x0A: a map compiler stops at this brush's face lines",
           "t.k_b:13: texture name of white space only: a map compiler stops at this brush's face lines"}},
-        {"faces that collapse after rounding", {collapsed}, {world()},
+        {"faces that collapse after rounding",
+         {collapsed},
+         {world()},
          {"t.k_b:1: face 2 (-Z) has its three points on one line after rounding: a map compiler stops at this"
           " brush (\"Brush plane with no normal\")",
           "t.k_b:1: face 5 (+X) faces into the box after rounding: a map compiler mangles this brush"}},
         // The conversion writes entity 0's brushes first: it stops at record 2.
-        {"the 207 brush in writing order", {hugeInDoor, hugeAngle, ownedBy(hugeAngle, 5)}, {world(), doorAt},
+        {"the 207 brush in writing order",
+         {hugeInDoor, hugeAngle, ownedBy(hugeAngle, 5)},
+         {world(), doorAt},
          {"t.k_b:1: an angle too large for its sine: runtime error 207 here too, once the brush at t.k_b:2 is"
           " fixed",
           "t.k_b:2: an angle too large for its sine: the conversion stops at this brush with runtime error 207",
@@ -217,25 +261,36 @@ std::vector<Case> cases() {
           " out of the map",
           "t.k_e:2: owns 1 brush and has an origin: compilers and engines move its brushes by 1656 1768 -184,"
           " away from where the level places them"}},
-        {"brush entities with an origin", {cube(), ownedBy(cube(), 1), ownedBy(cube(), 1), ownedBy(cube(), 3)},
+        {"brush entities with an origin",
+         {cube(), ownedBy(cube(), 1), ownedBy(cube(), 1), ownedBy(cube(), 3)},
          {withOrigin(world(), 1, {5, 5, 5}), doorAt, lampAt, doorKeyOrigin},
          {"t.k_e:2: owns 2 brushes and has an origin: compilers and engines move its brushes by 1656 1768"
           " -184, away from where the level places them",
           "t.k_e:4: owns 1 brush and has an origin: compilers and engines move its brushes by its \"origin\""
           " key, away from where the level places them"}},
-        {"first entity not the world", {cube()}, {light(), world()},
+        {"first entity not the world",
+         {cube()},
+         {light(), world()},
          {"t.k_e:1: the first entity is \"light\", not \"worldspawn\": a map compiler builds the world"
           " from the first entity"}},
-        {"first entity without classname", {cube()}, {noClass, world()},
+        {"first entity without classname",
+         {cube()},
+         {noClass, world()},
          {"t.k_e:1: no \"classname\" key: editors and compilers cannot tell what the entity is",
           "t.k_e:1: the first entity is not \"worldspawn\": a map compiler builds the world from the"
           " first entity"}},
-        {"origin flags", {cube()}, {world(), origin1, origin2, origin255},
+        {"origin flags",
+         {cube()},
+         {world(), origin1, origin2, origin255},
          {"t.k_e:3: originFlag 2, not 0 or 1: the origin 128 -64 0 is left out of the map",
           "t.k_e:4: originFlag 255, not 0 or 1: the origin 128 -64 0 is left out of the map"}},
-        {"full tables", std::vector<BrushRecord>(651, cube()),
-         std::vector<EntityRecord>(manyEntities.begin(), manyEntities.begin() + 101), {}},
-        {"beyond the tables", manyBrushes, manyEntities,
+        {"full tables",
+         std::vector<BrushRecord>(651, cube()),
+         std::vector<EntityRecord>(manyEntities.begin(), manyEntities.begin() + 101),
+         {}},
+        {"beyond the tables",
+         manyBrushes,
+         manyEntities,
          {"t.k_b:652: 652 brushes, beyond the 651 of the classic brush table: older tools cannot load"
           " this level",
           "t.k_e:102: 102 entities, beyond the 101 of the classic entity table: older tools cannot load"

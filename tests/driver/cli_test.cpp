@@ -25,9 +25,14 @@ std::vector<BrushRecord> brushes(int count, std::uint16_t owner = 0) {
     std::vector<BrushRecord> records;
     for (int i = 0; i < count; ++i) {
         const auto step = static_cast<std::int16_t>(i % 200 * 32);
-        records.push_back(BrushRecord{.centerX = step, .centerY = -64, .centerZ = 16,
-                                      .halfExtentX = 16, .halfExtentY = 8, .halfExtentZ = 4,
-                                      .ownerEntity = owner, .texture = texture("wall1")});
+        records.push_back(BrushRecord{.centerX = step,
+                                      .centerY = -64,
+                                      .centerZ = 16,
+                                      .halfExtentX = 16,
+                                      .halfExtentY = 8,
+                                      .halfExtentZ = 4,
+                                      .ownerEntity = owner,
+                                      .texture = texture("wall1")});
     }
     return records;
 }
@@ -132,23 +137,19 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
         {"brush file missing, entity file a FIFO", none, fifo("e1m1.k_e"), "e1m1", 2, "0001:0010"},
         {"entity file missing", brushFile, none, "e1m1", 2, "0001:0110"},
         {"missing directory", brushFile, entityFile, "nodir/e1m1", 3, "0001:0010"},
-        {"missing directory two levels deep", brushFile, entityFile, "nodir/deeper/e1m1", 3,
-         "0001:0010"},
+        {"missing directory two levels deep", brushFile, entityFile, "nodir/deeper/e1m1", 3, "0001:0010"},
         {"a file used as a directory", brushFile, file("file", "x"), "file/e1m1", 3, "0001:0010"},
-        {"an absolute path to a missing directory", brushFile, entityFile,
-         "/nonexistent-tamro-dir/e1m1", 3, "0001:0010"},
-        {"a name longer than a file name may be", brushFile, entityFile, std::string(300, 'n'), 3,
+        {"an absolute path to a missing directory", brushFile, entityFile, "/nonexistent-tamro-dir/e1m1", 3,
          "0001:0010"},
-        {"brush file a symlink to itself", link("e1m1.k_b", "e1m1.k_b"), entityFile, "e1m1", 3,
-         "0001:0010"},
+        {"a name longer than a file name may be", brushFile, entityFile, std::string(300, 'n'), 3, "0001:0010"},
+        {"brush file a symlink to itself", link("e1m1.k_b", "e1m1.k_b"), entityFile, "e1m1", 3, "0001:0010"},
         {"entity file in a loop of two symlinks", brushFile,
          [&](const fs::path& d) {
              link("other", "e1m1.k_e")(d);
              link("e1m1.k_e", "other")(d);
          },
          "e1m1", 3, "0001:0110"},
-        {"a symlink loop in the directory part", brushFile, link("loop", "loop"), "loop/e1m1", 3,
-         "0001:0010"},
+        {"a symlink loop in the directory part", brushFile, link("loop", "loop"), "loop/e1m1", 3, "0001:0010"},
         {"brush file a directory", folder("e1m1.k_b"), entityFile, "e1m1", 5, "0001:0010"},
         {"entity file a directory", brushFile, folder("e1m1.k_e"), "e1m1", 5, "0001:0110"},
         {"brush file a FIFO", fifo("e1m1.k_b"), entityFile, "e1m1", 5, "0001:0014"},
@@ -159,23 +160,17 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
              link("pipe", "e1m1.k_b")(d);
          },
          entityFile, "e1m1", 5, "0001:0014"},
-        {"brush file a symlink to /dev/zero", link("/dev/zero", "e1m1.k_b"), entityFile, "e1m1", 5,
-         "0001:0014"},
-        {"entity file a symlink to /dev/zero", brushFile, link("/dev/zero", "e1m1.k_e"), "e1m1", 5,
-         "0001:0114"},
-        {"empty brush file, entity file a FIFO", file("e1m1.k_b", ""), fifo("e1m1.k_e"), "e1m1",
-         100, "0001:0024"},
-        {"brush file of 49 bytes", file("e1m1.k_b", goodBrushes.substr(0, 49)), entityFile, "e1m1",
-         100, "0001:0024"},
-        {"brush file of 120 bytes, entity file a FIFO",
-         file("e1m1.k_b", goodBrushes + std::string(20, 'x')), fifo("e1m1.k_e"), "e1m1", 100,
-         "0001:0024"},
+        {"brush file a symlink to /dev/zero", link("/dev/zero", "e1m1.k_b"), entityFile, "e1m1", 5, "0001:0014"},
+        {"entity file a symlink to /dev/zero", brushFile, link("/dev/zero", "e1m1.k_e"), "e1m1", 5, "0001:0114"},
+        {"empty brush file, entity file a FIFO", file("e1m1.k_b", ""), fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
+        {"brush file of 49 bytes", file("e1m1.k_b", goodBrushes.substr(0, 49)), entityFile, "e1m1", 100, "0001:0024"},
+        {"brush file of 120 bytes, entity file a FIFO", file("e1m1.k_b", goodBrushes + std::string(20, 'x')),
+         fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
         {"empty entity file", brushFile, file("e1m1.k_e", ""), "e1m1", 100, "0001:0124"},
-        {"entity file of 312 bytes", brushFile, file("e1m1.k_e", goodEntities.substr(0, 312)),
-         "e1m1", 100, "0001:0124"},
-        {"entity file of 313 + 100 bytes", brushFile,
-         file("e1m1.k_e", goodEntities.substr(0, 313) + std::string(100, 'y')), "e1m1", 100,
+        {"entity file of 312 bytes", brushFile, file("e1m1.k_e", goodEntities.substr(0, 312)), "e1m1", 100,
          "0001:0124"},
+        {"entity file of 313 + 100 bytes", brushFile,
+         file("e1m1.k_e", goodEntities.substr(0, 313) + std::string(100, 'y')), "e1m1", 100, "0001:0124"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,8 +221,11 @@ TEST(CliReport, CountsAreShownWhole) {
         EXPECT_EQ(result.status, 0);
         const std::string expected = std::string("TAMRO - Brannockhille\r\n") +
                                      "---------------------\r\n"
-                                     "E1M1.K_B: " + c.shown + " brushes read.\r\n"
-                                     "E1M1.K_E: " + std::to_string(c.entities) +
+                                     "E1M1.K_B: " +
+                                     c.shown +
+                                     " brushes read.\r\n"
+                                     "E1M1.K_E: " +
+                                     std::to_string(c.entities) +
                                      " entities read.\r\n"
                                      "Writing: E1M1.MAP\r\n";
         EXPECT_EQ(printable(result.out), printable(expected));
@@ -250,24 +248,43 @@ TEST(CliReport, NamesFromTheArguments) {
         {"base name only", {"e1m1"}, "e1m1", "e1m1.map", "E1M1", "E1M1.MAP", 3, 2},
         {"output name without a dot", {"e1m1", "out"}, "e1m1", "out.map", "E1M1", "OUT.MAP", 1, 1},
         {"output name with a dot", {"e1m1", "out.txt"}, "e1m1", "out.txt", "E1M1", "OUT.TXT", 2, 1},
-        {"extra arguments ignored", {"e1m1", "new", "old", "spare"}, "e1m1", "new.map", "E1M1",
-         "NEW.MAP", 1, 3},
-        {"directories in both names", {"Maps/E1m1", "../out"}, "Maps/E1m1", "../out",
-         "MAPS/E1M1", "../OUT", 4, 2},
-        {"output name whose only dot is ./", {"e1m1", "./out"}, "e1m1", "out", "E1M1", "./OUT", 1,
+        {"extra arguments ignored", {"e1m1", "new", "old", "spare"}, "e1m1", "new.map", "E1M1", "NEW.MAP", 1, 3},
+        {"directories in both names", {"Maps/E1m1", "../out"}, "Maps/E1m1", "../out", "MAPS/E1M1", "../OUT", 4, 2},
+        {"output name whose only dot is ./", {"e1m1", "./out"}, "e1m1", "out", "E1M1", "./OUT", 1, 1},
+        {"output name with a dot in its directory",
+         {"e1m1", "sub.d/out"},
+         "e1m1",
+         "sub.d/out",
+         "E1M1",
+         "SUB.D/OUT",
+         1,
          1},
-        {"output name with a dot in its directory", {"e1m1", "sub.d/out"}, "e1m1", "sub.d/out",
-         "E1M1", "SUB.D/OUT", 1, 1},
         {"output name keeps its case", {"e1m1", "Out"}, "e1m1", "Out.map", "E1M1", "OUT.MAP", 1, 1},
-        {"upper-case base name, lower-case extensions", {"HALL"}, "HALL", "HALL.map", "HALL",
-         "HALL.MAP", 1, 1},
-        {"digits and punctuation unchanged", {"a-b_c9[z]+"}, "a-b_c9[z]+", "a-b_c9[z]+.map",
-         "A-B_C9[Z]+", "A-B_C9[Z]+.MAP", 1, 1},
-        {"bytes 0x80 to 0xFF unchanged in the base name", {"\xE9t\xC3\xA9\x80\xFFz"},
-         "\xE9t\xC3\xA9\x80\xFFz", "\xE9t\xC3\xA9\x80\xFFz.map", "\xE9T\xC3\xA9\x80\xFFZ",
-         "\xE9T\xC3\xA9\x80\xFFZ.MAP", 1, 1},
-        {"bytes 0x80 to 0xFF unchanged in the output name", {"e1m1", "\xFFout\xE0"}, "e1m1",
-         "\xFFout\xE0.map", "E1M1", "\xFFOUT\xE0.MAP", 1, 1},
+        {"upper-case base name, lower-case extensions", {"HALL"}, "HALL", "HALL.map", "HALL", "HALL.MAP", 1, 1},
+        {"digits and punctuation unchanged",
+         {"a-b_c9[z]+"},
+         "a-b_c9[z]+",
+         "a-b_c9[z]+.map",
+         "A-B_C9[Z]+",
+         "A-B_C9[Z]+.MAP",
+         1,
+         1},
+        {"bytes 0x80 to 0xFF unchanged in the base name",
+         {"\xE9t\xC3\xA9\x80\xFFz"},
+         "\xE9t\xC3\xA9\x80\xFFz",
+         "\xE9t\xC3\xA9\x80\xFFz.map",
+         "\xE9T\xC3\xA9\x80\xFFZ",
+         "\xE9T\xC3\xA9\x80\xFFZ.MAP",
+         1,
+         1},
+        {"bytes 0x80 to 0xFF unchanged in the output name",
+         {"e1m1", "\xFFout\xE0"},
+         "e1m1",
+         "\xFFout\xE0.map",
+         "E1M1",
+         "\xFFOUT\xE0.MAP",
+         1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,16 +293,14 @@ TEST(CliReport, NamesFromTheArguments) {
         makeLevel(work / c.levelBase, c.brushes, c.entities);
         fs::create_directories((work / c.mapFile).parent_path());
         Snapshot expected = snapshot(root.path());
-        const std::string mapEntry =
-            fs::relative((work / c.mapFile).lexically_normal(), root.path()).string();
+        const std::string mapEntry = fs::relative((work / c.mapFile).lexically_normal(), root.path()).string();
         expected[mapEntry] = "the map";
 
         const RunResult result = runTamro(work, c.args);
 
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(printable(result.out),
-                  printable(reportText(c.reportBase, c.brushes, c.entities, c.reportOutput)));
+        EXPECT_EQ(printable(result.out), printable(reportText(c.reportBase, c.brushes, c.entities, c.reportOutput)));
         // Only the map file is new; its size is the map writer's business.
         Snapshot after = snapshot(root.path());
         const auto map = after.find(mapEntry);

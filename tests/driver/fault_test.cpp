@@ -32,8 +32,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 BrushRecord box(std::int16_t x, std::uint16_t owner) {
-    return BrushRecord{.centerX = x, .centerY = -64, .centerZ = 16, .halfExtentX = 16,
-                       .halfExtentY = 8, .halfExtentZ = 4, .ownerEntity = owner,
+    return BrushRecord{.centerX = x,
+                       .centerY = -64,
+                       .centerZ = 16,
+                       .halfExtentX = 16,
+                       .halfExtentY = 8,
+                       .halfExtentZ = 4,
+                       .ownerEntity = owner,
                        .texture = texture("wall1")};
 }
 
@@ -51,8 +56,7 @@ void writeBoxes(const fs::path& base, int count) {
 // The complete map of the level at `base`, from a run that nothing disturbs.
 std::string fullMap(const fs::path& base) {
     TempDir clean;
-    const RunResult result =
-        runTamro(base.parent_path(), {base.filename().string(), (clean / "full.map").string()});
+    const RunResult result = runTamro(base.parent_path(), {base.filename().string(), (clean / "full.map").string()});
     EXPECT_EQ(result.status, 0) << printable(result.out);
     return readFile(clean / "full.map");
 }
@@ -79,8 +83,8 @@ bool modesAreIgnored() {
 TEST(FaultAccess, InputWithoutWriteAccessIsError5) {
     if (modesAreIgnored()) GTEST_SKIP() << "this user may write read-only files";
     using P = fs::perms;
-    const P readWrite = P::owner_read | P::owner_write | P::group_read | P::group_write |
-                        P::others_read | P::others_write;
+    const P readWrite =
+        P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read | P::others_write;
     const P readOnly = P::owner_read | P::group_read | P::others_read;
     const P writeOnly = P::owner_write | P::group_write | P::others_write;
     struct Case {
@@ -287,15 +291,14 @@ TEST(FaultOutput, MapThatCannotBeCreatedOrWritten) {
     };
     const Case cases[] = {
         {"missing directory", [](const fs::path&) {}, "nodir/out", "NODIR/OUT.MAP", 3, "0003:0010"},
-        {"a file used as a directory", [](const fs::path& d) { writeFile(d / "file", "x"); },
-         "file/out.map", "FILE/OUT.MAP", 3, "0003:0010"},
-        {"map name a symlink to itself",
-         [](const fs::path& d) { fs::create_symlink("loop.map", d / "loop.map"); }, "loop.map",
-         "LOOP.MAP", 3, "0003:0010"},
-        {"map name a directory", [](const fs::path& d) { fs::create_directory(d / "out.map"); },
-         "out.map", "OUT.MAP", 5, "0003:0010"},
-        {"a character device that takes no line", [](const fs::path&) {}, "/dev/./full",
-         "/DEV/./FULL", 101, "0003:0020"},
+        {"a file used as a directory", [](const fs::path& d) { writeFile(d / "file", "x"); }, "file/out.map",
+         "FILE/OUT.MAP", 3, "0003:0010"},
+        {"map name a symlink to itself", [](const fs::path& d) { fs::create_symlink("loop.map", d / "loop.map"); },
+         "loop.map", "LOOP.MAP", 3, "0003:0010"},
+        {"map name a directory", [](const fs::path& d) { fs::create_directory(d / "out.map"); }, "out.map", "OUT.MAP",
+         5, "0003:0010"},
+        {"a character device that takes no line", [](const fs::path&) {}, "/dev/./full", "/DEV/./FULL", 101,
+         "0003:0020"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,8 +312,7 @@ TEST(FaultOutput, MapThatCannotBeCreatedOrWritten) {
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, c.number);
-        EXPECT_EQ(printable(result.out),
-                  printable(reportText("LVL", 3, 2, c.shown) + fatalLine(c.number, c.location)));
+        EXPECT_EQ(printable(result.out), printable(reportText("LVL", 3, 2, c.shown) + fatalLine(c.number, c.location)));
         EXPECT_EQ(snapshot(dir.path()), before);
     }
 }
@@ -328,9 +330,7 @@ public:
     }
     bool mounted() const { return mounted_; }
     const std::string& error() const { return error_; }
-    bool makeReadOnly() {
-        return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool makeReadOnly() { return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
 private:
     fs::path at_;
@@ -379,8 +379,7 @@ TEST(FaultOutput, FullDiskKeepsTheFrontPartInWholeBlocks) {
 
     // A level whose map is exactly `size` bytes: equal unturned brushes,
     // then entities whose key lines take up the rest.
-    const auto mapSize = [](const std::vector<BrushRecord>& brushes,
-                            const std::vector<EntityRecord>& entities) {
+    const auto mapSize = [](const std::vector<BrushRecord>& brushes, const std::vector<EntityRecord>& entities) {
         TempDir scratch;
         writeLevel(scratch / "lvl", brushes, entities);
         return fullMap(scratch / "lvl").size();
@@ -432,9 +431,8 @@ TEST(FaultOutput, FullDiskKeepsTheFrontPartInWholeBlocks) {
         EXPECT_EQ(result.status, c.status);
         const auto brushCount = static_cast<long>(fs::file_size(levels / "lvl.k_b") / 50);
         const auto entityCount = static_cast<long>(fs::file_size(levels / "lvl.k_e") / 313);
-        EXPECT_EQ(printable(result.out),
-                  printable(reportText("LVL", brushCount, entityCount, upperText(map.string())) +
-                            (c.status == 0 ? "" : fatalLine(101, "0003:0020"))));
+        EXPECT_EQ(printable(result.out), printable(reportText("LVL", brushCount, entityCount, upperText(map.string())) +
+                                                   (c.status == 0 ? "" : fatalLine(101, "0003:0020"))));
         const std::string kept = readFile(map);
         EXPECT_EQ(kept.size(), capacity);
         EXPECT_TRUE(kept == full.substr(0, kept.size())) << "not a front part of the map";
@@ -461,9 +459,11 @@ TEST(FaultOutput, ReadOnlyFileSystemIsWriteProtected) {
         std::string out;
     };
     const Case cases[] = {
-        {"a new map on the read-only file system", {"lvl", "ro/new.map"},
+        {"a new map on the read-only file system",
+         {"lvl", "ro/new.map"},
          reportText("LVL", 3, 2, "RO/NEW.MAP") + fatalLine(150, "0003:0010")},
-        {"an existing map on the read-only file system", {"lvl", "ro/old.map"},
+        {"an existing map on the read-only file system",
+         {"lvl", "ro/old.map"},
          reportText("LVL", 3, 2, "RO/OLD.MAP") + fatalLine(150, "0003:0010")},
         {"the level on the read-only file system", {"ro/lvl", "out.map"}, fatalLine(150, "0001:0010")},
     };

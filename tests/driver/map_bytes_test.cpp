@@ -23,8 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 
 BrushBytes box(std::int16_t x, std::uint16_t owner, std::string_view tex = "wall1") {
-    return encodeBrush(BrushRecord{.centerX = x, .centerY = -64, .centerZ = 16, .halfExtentX = 16,
-                                   .halfExtentY = 8, .halfExtentZ = 4, .ownerEntity = owner,
+    return encodeBrush(BrushRecord{.centerX = x,
+                                   .centerY = -64,
+                                   .centerZ = 16,
+                                   .halfExtentX = 16,
+                                   .halfExtentY = 8,
+                                   .halfExtentZ = 4,
+                                   .ownerEntity = owner,
                                    .texture = texture(tex)});
 }
 
@@ -49,8 +54,7 @@ std::array<Point, 8> cornersOf(const BrushBytes& br) {
         for (std::size_t k = 0; k < 8; ++k) {
             int axis[3];
             for (std::size_t a = 0; a < 3; ++a) {
-                axis[a] = static_cast<std::int16_t>(i16At(&br[2 * a]) +
-                                                    reference::Signs[k][a] * i16At(&br[6 + 2 * a]));
+                axis[a] = static_cast<std::int16_t>(i16At(&br[2 * a]) + reference::Signs[k][a] * i16At(&br[6 + 2 * a]));
             }
             corners[k] = Point{static_cast<std::int16_t>(axis[0]), static_cast<std::int16_t>(axis[1]),
                                static_cast<std::int16_t>(axis[2])};
@@ -72,8 +76,7 @@ std::string brushBlock(const BrushBytes& br) {
         block += "     ";
         for (const int k : face) {
             const Point& p = corners[static_cast<std::size_t>(k - 1)];
-            block += " ( " + std::to_string(p.x) + ' ' + std::to_string(p.y) + ' ' +
-                     std::to_string(p.z) + " )";
+            block += " ( " + std::to_string(p.x) + ' ' + std::to_string(p.y) + ' ' + std::to_string(p.z) + " )";
         }
         block += ' ' + tex + " 0 0 0 1.0 1.0\r\n";
     }
@@ -95,8 +98,8 @@ std::string expectedMap(const std::vector<BrushBytes>& brushes, const std::vecto
             map += "\r\n";
         }
         if (en[0] == 1) {
-            map += " \"origin\" \"" + signedText16(i16At(&en[1])) + ' ' + signedText16(i16At(&en[3])) +
-                   ' ' + signedText16(i16At(&en[5])) + "\"\r\n";
+            map += " \"origin\" \"" + signedText16(i16At(&en[1])) + ' ' + signedText16(i16At(&en[3])) + ' ' +
+                   signedText16(i16At(&en[5])) + "\"\r\n";
         }
         for (const BrushBytes& br : brushes) {
             if (static_cast<std::size_t>(br[30] | br[31] << 8) == e) map += brushBlock(br);
@@ -119,9 +122,8 @@ void expectSameMap(const std::string& actual, const std::string& expected) {
         const std::size_t begin = start == std::string::npos || from == 0 ? 0 : start + 1;
         return printable(text.substr(begin, text.find('\n', begin) - begin + 1));
     };
-    ADD_FAILURE() << "maps differ at line " << line << " (sizes " << actual.size() << " and "
-                  << expected.size() << ")\n  written:  " << lineAt(actual, at)
-                  << "\n  expected: " << lineAt(expected, at);
+    ADD_FAILURE() << "maps differ at line " << line << " (sizes " << actual.size() << " and " << expected.size()
+                  << ")\n  written:  " << lineAt(actual, at) << "\n  expected: " << lineAt(expected, at);
 }
 
 struct Converted {
@@ -130,7 +132,7 @@ struct Converted {
 };
 
 Converted convert(const fs::path& dir, const std::vector<BrushBytes>& brushes,
-            const std::vector<EntityBytes>& entities) {
+                  const std::vector<EntityBytes>& entities) {
     writeFile(dir / "lvl.k_b", fileOf(brushes));
     writeFile(dir / "lvl.k_e", fileOf(entities));
     fs::remove(dir / "lvl.map");
@@ -168,8 +170,8 @@ TEST(MapBytes, EveryExponentByte) {
                 const auto turned = [&](int exponent) {
                     BrushBytes brush = box(-300, 0, "turned");
                     const std::uint8_t top = static_cast<std::uint8_t>(f.high | (negative ? 0x80 : 0));
-                    const std::uint8_t bytes[6] = {static_cast<std::uint8_t>(exponent), f.low, f.low,
-                                                   f.low, f.low, top};
+                    const std::uint8_t bytes[6] = {
+                        static_cast<std::uint8_t>(exponent), f.low, f.low, f.low, f.low, top};
                     std::copy_n(bytes, 6, &brush[12 + 6 * axis]);
                     return brush;
                 };
@@ -244,8 +246,7 @@ TEST(MapBytes, EveryLengthOwnerAndFlagByte) {
     for (const bool high : {false, true}) {
         // 300 entities: the low byte reaches past 255, the high byte gives
         // 43, 299 (the last entity), 555, ... up to 65323.
-        Case c{high ? "owner high byte" : "owner low byte", {box(5, 299)},
-               std::vector<EntityBytes>(300, World)};
+        Case c{high ? "owner high byte" : "owner low byte", {box(5, 299)}, std::vector<EntityBytes>(300, World)};
         for (int v = 0; v < 256; ++v) {
             BrushBytes brush = box(static_cast<std::int16_t>(v), 0);
             brush[30] = high ? 0x2B : static_cast<std::uint8_t>(v);
@@ -270,9 +271,8 @@ TEST(MapBytes, EveryLengthOwnerAndFlagByte) {
         SCOPED_TRACE(c.name);
         const Converted run = convert(dir.path(), c.brushes, c.entities);
         EXPECT_EQ(run.result.status, 0);
-        EXPECT_EQ(printable(run.result.out),
-                  printable(reportText("LVL", static_cast<long>(c.brushes.size()),
-                                       static_cast<long>(c.entities.size()), "LVL.MAP")));
+        EXPECT_EQ(printable(run.result.out), printable(reportText("LVL", static_cast<long>(c.brushes.size()),
+                                                                  static_cast<long>(c.entities.size()), "LVL.MAP")));
         expectSameMap(run.map, expectedMap(c.brushes, c.entities));
     }
 }

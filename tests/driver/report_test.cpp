@@ -84,16 +84,16 @@ TEST(ReportLines, Lines) {
         std::string line5;
     };
     const Case cases[] = {
-        {"example", "e1m1", 37, 5, "e1m1.map", "E1M1.K_B: 37 brushes read.",
-         "E1M1.K_E: 5 entities read.", "Writing: E1M1.MAP"},
+        {"example", "e1m1", 37, 5, "e1m1.map", "E1M1.K_B: 37 brushes read.", "E1M1.K_E: 5 entities read.",
+         "Writing: E1M1.MAP"},
         {"count of one stays plural", "e1m1", 1, 1, "out.map", "E1M1.K_B: 1 brushes read.",
          "E1M1.K_E: 1 entities read.", "Writing: OUT.MAP"},
         {"directories", "Maps/E1m1", 651, 101, "../out", "MAPS/E1M1.K_B: 651 brushes read.",
          "MAPS/E1M1.K_E: 101 entities read.", "Writing: ../OUT"},
-        {"counts beyond 16 bits are whole", "a", 65536, 65537, "a.map",
-         "A.K_B: 65536 brushes read.", "A.K_E: 65537 entities read.", "Writing: A.MAP"},
-        {"counts beyond 32 bits are whole", "a", 4294967297u, 70000, "a.map",
-         "A.K_B: 4294967297 brushes read.", "A.K_E: 70000 entities read.", "Writing: A.MAP"},
+        {"counts beyond 16 bits are whole", "a", 65536, 65537, "a.map", "A.K_B: 65536 brushes read.",
+         "A.K_E: 65537 entities read.", "Writing: A.MAP"},
+        {"counts beyond 32 bits are whole", "a", 4294967297u, 70000, "a.map", "A.K_B: 4294967297 brushes read.",
+         "A.K_E: 70000 entities read.", "Writing: A.MAP"},
         {"high bytes unchanged", "\xE9t\xFF", 2, 3, "\xE0x.txt", "\xE9T\xFF.K_B: 2 brushes read.",
          "\xE9T\xFF.K_E: 3 entities read.", "Writing: \xE0X.TXT"},
     };
@@ -118,9 +118,8 @@ TEST(ReportLines, CutAt255Bytes) {
     };
     // ".K_B: 1 brushes read." is 21 bytes, ".K_E: 1 entities read." 22,
     // "Writing: " 9.
-    const Case cases[] = {{234, 246, 1}, {233, 245, 1}, {235, 247, 1},
-                          {255, 255, 1}, {0, 0, 1},     {230, 10, 65536},
-                          {231, 10, 65536}};
+    const Case cases[] = {{234, 246, 1}, {233, 245, 1},    {235, 247, 1},   {255, 255, 1},
+                          {0, 0, 1},     {230, 10, 65536}, {231, 10, 65536}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.baseLength) + "/" + std::to_string(c.outputLength));
         const std::string base(c.baseLength, 'b');

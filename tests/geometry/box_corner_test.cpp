@@ -14,9 +14,9 @@
 
 #include "base/fatal.h"
 #include "geometry/box_corner.h"
+#include "numeric/hex_text.h"
 #include "support/corner_reference.h"
 #include "support/level_builder.h"
-#include "numeric/hex_text.h"
 
 namespace tamro {
 namespace {
@@ -26,23 +26,21 @@ using test::real6Bytes;
 
 using test::hex;
 
-// For comparing with decimal digits only; every extended value here is normal.
-double toDouble(const Extended& x) {
-    if (isZero(x)) return 0.0;
-    const double magnitude =
-        std::ldexp(static_cast<double>(x.significand), int{x.exponent} - ExtendedBias - 63);
-    return x.negative ? -magnitude : magnitude;
-}
-
 std::vector<Point> corners(const BrushRecord& brush) {
     const auto all = boxCorners(brush);
     return {all.begin(), all.end()};
 }
 
 BrushRecord box(Point centre, Point half, double ax, double ay, double az) {
-    return BrushRecord{.centerX = centre.x, .centerY = centre.y, .centerZ = centre.z,
-                       .halfExtentX = half.x, .halfExtentY = half.y, .halfExtentZ = half.z,
-                       .angleX = real6(ax), .angleY = real6(ay), .angleZ = real6(az)};
+    return BrushRecord{.centerX = centre.x,
+                       .centerY = centre.y,
+                       .centerZ = centre.z,
+                       .halfExtentX = half.x,
+                       .halfExtentY = half.y,
+                       .halfExtentZ = half.z,
+                       .angleX = real6(ax),
+                       .angleY = real6(ay),
+                       .angleZ = real6(az)};
 }
 
 TEST(RadiansPerDegree, Is314159Over180RoundedOnceInExtended) {
@@ -89,11 +87,10 @@ TEST(DegToRad, WorkedValuesAndTheirSinesAndCosines) {
         SCOPED_TRACE(row.degrees);
         const Real6 radians = degToRad(real6(row.degrees));
         EXPECT_EQ(hex(radians), row.radians);
-        EXPECT_NEAR(toDouble(real6ToExtended(radians)), row.radiansValue,
-                    std::fabs(row.radiansValue) * 1e-15);
+        EXPECT_NEAR(extendedToDouble(real6ToExtended(radians)), row.radiansValue, std::fabs(row.radiansValue) * 1e-15);
         const SineCosine turn = sineCosine(real6ToExtended(radians));
-        EXPECT_NEAR(toDouble(turn.sine), row.sine, row.sineTolerance);
-        EXPECT_NEAR(toDouble(turn.cosine), row.cosine, row.cosineTolerance);
+        EXPECT_NEAR(extendedToDouble(turn.sine), row.sine, row.sineTolerance);
+        EXPECT_NEAR(extendedToDouble(turn.cosine), row.cosine, row.cosineTolerance);
     }
 }
 
@@ -110,18 +107,72 @@ struct Column {
 
 // Centre (100, 200, 300), half-extents (64, 32, 16).
 const Column FirstExample[] = {
-    {0, 0, 0, {{36, 232, 316}, {164, 232, 316}, {164, 232, 284}, {36, 232, 284},
-               {36, 168, 316}, {164, 168, 316}, {164, 168, 284}, {36, 168, 284}}},
-    {90, 0, 0, {{36, 184, 332}, {164, 184, 332}, {164, 216, 332}, {36, 216, 332},
-                {36, 184, 268}, {164, 184, 268}, {164, 216, 268}, {36, 216, 268}}},
-    {0, 90, 0, {{84, 232, 236}, {84, 232, 364}, {116, 232, 364}, {116, 232, 236},
-                {84, 168, 236}, {84, 168, 364}, {116, 168, 364}, {116, 168, 236}}},
-    {0, 0, 90, {{68, 136, 316}, {68, 264, 316}, {68, 264, 284}, {68, 136, 284},
-                {132, 136, 316}, {132, 264, 316}, {132, 264, 284}, {132, 136, 284}}},
-    {0, 0, 45, {{32, 177, 316}, {123, 268, 316}, {123, 268, 284}, {32, 177, 284},
-                {77, 132, 316}, {168, 223, 316}, {168, 223, 284}, {77, 132, 284}}},
-    {90, 90, 0, {{68, 184, 236}, {68, 184, 364}, {68, 216, 364}, {68, 216, 236},
-                 {132, 184, 236}, {132, 184, 364}, {132, 216, 364}, {132, 216, 236}}},
+    {0,
+     0,
+     0,
+     {{36, 232, 316},
+      {164, 232, 316},
+      {164, 232, 284},
+      {36, 232, 284},
+      {36, 168, 316},
+      {164, 168, 316},
+      {164, 168, 284},
+      {36, 168, 284}}},
+    {90,
+     0,
+     0,
+     {{36, 184, 332},
+      {164, 184, 332},
+      {164, 216, 332},
+      {36, 216, 332},
+      {36, 184, 268},
+      {164, 184, 268},
+      {164, 216, 268},
+      {36, 216, 268}}},
+    {0,
+     90,
+     0,
+     {{84, 232, 236},
+      {84, 232, 364},
+      {116, 232, 364},
+      {116, 232, 236},
+      {84, 168, 236},
+      {84, 168, 364},
+      {116, 168, 364},
+      {116, 168, 236}}},
+    {0,
+     0,
+     90,
+     {{68, 136, 316},
+      {68, 264, 316},
+      {68, 264, 284},
+      {68, 136, 284},
+      {132, 136, 316},
+      {132, 264, 316},
+      {132, 264, 284},
+      {132, 136, 284}}},
+    {0,
+     0,
+     45,
+     {{32, 177, 316},
+      {123, 268, 316},
+      {123, 268, 284},
+      {32, 177, 284},
+      {77, 132, 316},
+      {168, 223, 316},
+      {168, 223, 284},
+      {77, 132, 284}}},
+    {90,
+     90,
+     0,
+     {{68, 184, 236},
+      {68, 184, 364},
+      {68, 216, 364},
+      {68, 216, 236},
+      {132, 184, 236},
+      {132, 184, 364},
+      {132, 216, 364},
+      {132, 216, 236}}},
 };
 
 TEST(BoxCorner, FirstWorkedExampleAllColumns) {
@@ -158,7 +209,7 @@ TEST(BoxCorner, BoxCornerAnswersEachAxisOfTheSameCorner) {
 
 TEST(BoxCorner, CubeAt30_45_60SettlesAfterEveryRotation) {
     const std::vector<Point> got = corners(box({0, 0, 0}, {10, 10, 10}, 30, 45, 60));
-    const Point expected[8] = {{-12, -13, 3}, {-5, -1, 17}, {-7, 16, 4}, {-14, 4, -10},
+    const Point expected[8] = {{-12, -13, 3}, {-5, -1, 17}, {-7, 16, 4},  {-14, 4, -10},
                                {7, -16, -4},  {14, -4, 10}, {12, 13, -3}, {5, 1, -17}};
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k + 1);
@@ -171,11 +222,11 @@ TEST(BoxCorner, CubeAt30_45_60SettlesAfterEveryRotation) {
 TEST(BoxCorner, CubeCornerTwoStepByStep) {
     struct Step {
         double degrees;
-        std::int16_t a, b;            // the pair before the step
-        double newA, newB;            // before settling, cut after the digits shown
-        double cut;                   // one unit of the last digit shown
+        std::int16_t a, b;  // the pair before the step
+        double newA, newB;  // before settling, cut after the digits shown
+        double cut;         // one unit of the last digit shown
         std::int16_t settledA, settledB;
-        Point after;                  // angles applied so far
+        Point after;  // angles applied so far
         double ax, ay, az;
     };
     const Step steps[] = {
@@ -188,8 +239,8 @@ TEST(BoxCorner, CubeCornerTwoStepByStep) {
         const SineCosine turn = turnOf(real6(step.degrees));
         const SineCosine& sc = turn;
         const Extended a = extendedFromInt16(step.a), b = extendedFromInt16(step.b);
-        const double newA = toDouble(extendedSub(extendedMul(a, sc.cosine), extendedMul(b, sc.sine)));
-        const double newB = toDouble(extendedAdd(extendedMul(a, sc.sine), extendedMul(b, sc.cosine)));
+        const double newA = extendedToDouble(extendedSub(extendedMul(a, sc.cosine), extendedMul(b, sc.sine)));
+        const double newB = extendedToDouble(extendedAdd(extendedMul(a, sc.sine), extendedMul(b, sc.cosine)));
         // "Cut after the digits shown": the value lies within one unit away from zero.
         EXPECT_LE(std::fabs(newA - step.newA), step.cut);
         EXPECT_GE(std::fabs(newA), std::fabs(step.newA));
@@ -216,19 +267,26 @@ BrushRecord withAngleX(BrushRecord brush, Real6 angle) {
 
 TEST(BoxCorner, EdgeCasesWithStatedResults) {
     const EdgeCase cases[] = {
-        {"ten full turns fall short", box({0, 0, 0}, {10000, 10000, 0}, 0, 0, 3600),
+        {"ten full turns fall short",
+         box({0, 0, 0}, {10000, 10000, 0}, 0, 0, 3600),
          {{2, {10001, 9999, 0}}, {1, {-9999, 10001, 0}}}},
         {"settled through Real6: 4.5 + 4.9e-14 becomes 4",
          withAngleX(box({0, 0, 0}, {5, 5, 5}, 0, 0, 0), real6Bytes(0x83, 0x4F, 0x58, 0xA4, 0x3E, 0x2F)),
-         {{1, {-5, 4, 5}}, {2, {5, 4, 5}}, {3, {5, 5, -4}}, {4, {-5, 5, -4}},
-          {5, {-5, -5, 4}}, {6, {5, -5, 4}}, {7, {5, -4, -5}}, {8, {-5, -4, -5}}}},
-        {"a rotated value wraps modulo 65536", box({0, 0, 0}, {30000, 30000, 0}, 0, 0, 45),
+         {{1, {-5, 4, 5}},
+          {2, {5, 4, 5}},
+          {3, {5, 5, -4}},
+          {4, {-5, 5, -4}},
+          {5, {-5, -5, 4}},
+          {6, {5, -5, 4}},
+          {7, {5, -4, -5}},
+          {8, {-5, -4, -5}}}},
+        {"a rotated value wraps modulo 65536",
+         box({0, 0, 0}, {30000, 30000, 0}, 0, 0, 45),
          {{2, {0, -23110, 0}}, {1, {23110, 0, 0}}}},
-        {"the translation wraps", box({32767, 0, 0}, {1, 1, 1}, 0, 0, 0),
-         {{1, {32766, 1, 1}}, {2, {-32768, 1, 1}}}},
-        {"-32768 negated stays -32768", box({0, 0, 0}, {-32768, -32768, -32768}, 0, 0, 0),
-         {{1, {-32768, -32768, -32768}}, {2, {-32768, -32768, -32768}},
-          {8, {-32768, -32768, -32768}}}},
+        {"the translation wraps", box({32767, 0, 0}, {1, 1, 1}, 0, 0, 0), {{1, {32766, 1, 1}}, {2, {-32768, 1, 1}}}},
+        {"-32768 negated stays -32768",
+         box({0, 0, 0}, {-32768, -32768, -32768}, 0, 0, 0),
+         {{1, {-32768, -32768, -32768}}, {2, {-32768, -32768, -32768}}, {8, {-32768, -32768, -32768}}}},
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,9 +304,9 @@ TEST(BoxCorner, SettlingGoesThroughRealSixNotStraightToTheInteger) {
     const SineCosine turn = sineCosine(real6ToExtended(radians));
     const Extended five = extendedFromInt16(5);
     const Extended newY = extendedSub(extendedMul(five, turn.cosine), extendedMul(five, turn.sine));
-    EXPECT_GT(toDouble(newY), 4.5);                  // the extended value is above the tie
-    EXPECT_EQ(roundToInt16Wrapped(newY), 5);         // rounded directly it would be 5
-    EXPECT_EQ(settle(newY), 4);                      // through Real6 it is exactly 4.5
+    EXPECT_GT(extendedToDouble(newY), 4.5);   // the extended value is above the tie
+    EXPECT_EQ(roundToInt16Wrapped(newY), 5);  // rounded directly it would be 5
+    EXPECT_EQ(settle(newY), 4);               // through Real6 it is exactly 4.5
 }
 
 TEST(BoxCorner, NegativeHalfExtentsPermuteTheCorners) {
@@ -301,13 +359,22 @@ TEST(BoxCorner, QuarterTurnsAreExactForAllCoordinates) {
                     pa = na;
                 }
                 Point expected = start;
-                if (axis == 0) { expected.y = pa; expected.z = pb; }
-                if (axis == 1) { expected.x = pa; expected.z = pb; }
-                if (axis == 2) { expected.x = pa; expected.y = pb; }
+                if (axis == 0) {
+                    expected.y = pa;
+                    expected.z = pb;
+                }
+                if (axis == 1) {
+                    expected.x = pa;
+                    expected.z = pb;
+                }
+                if (axis == 2) {
+                    expected.x = pa;
+                    expected.y = pb;
+                }
                 if (got != expected) {
                     ++failures;
-                    ADD_FAILURE() << "half-extents " << h << " " << b << ": got " << got.x << " "
-                                  << got.y << " " << got.z;
+                    ADD_FAILURE() << "half-extents " << h << " " << b << ": got " << got.x << " " << got.y << " "
+                                  << got.z;
                 }
             }
         }
@@ -345,39 +412,51 @@ TEST(BoxCorner, MatchesTheMpfrCornerReference) {
     std::mt19937_64 rng(23);
     const auto value = [&rng]() -> std::int16_t {
         switch (rng() % 8) {
-            case 0: return -32768;
-            case 1: return 32767;
-            case 2: return 0;
-            case 3: return static_cast<std::int16_t>(static_cast<int>(rng() % 64) - 32);
-            default: return static_cast<std::int16_t>(rng());
+            case 0:
+                return -32768;
+            case 1:
+                return 32767;
+            case 2:
+                return 0;
+            case 3:
+                return static_cast<std::int16_t>(static_cast<int>(rng() % 64) - 32);
+            default:
+                return static_cast<std::int16_t>(rng());
         }
     };
     const auto angle = [&rng]() {
         switch (rng() % 6) {
-            case 0: return Real6{};
-            case 1: return real6(45 * (static_cast<int>(rng() % 33) - 16));  // up to 720 degrees
+            case 0:
+                return Real6{};
+            case 1:
+                return real6(45 * (static_cast<int>(rng() % 33) - 16));  // up to 720 degrees
             default: {
                 const std::uint64_t bits = rng();
                 // 2^-30 to 2^39 degrees; the radians stay below 2^64.
-                return real6Bytes(static_cast<std::uint8_t>(129 - 30 + rng() % 70),
-                                  static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                  static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24),
-                                  static_cast<std::uint8_t>(bits >> 32));
+                return real6Bytes(static_cast<std::uint8_t>(129 - 30 + rng() % 70), static_cast<std::uint8_t>(bits),
+                                  static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
+                                  static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 32));
             }
         }
     };
     reference::Reference plain;
     for (int i = 0; i < 30000; ++i) {
-        const BrushRecord brush{.centerX = value(), .centerY = value(), .centerZ = value(),
-                                .halfExtentX = value(), .halfExtentY = value(), .halfExtentZ = value(),
-                                .angleX = angle(), .angleY = angle(), .angleZ = angle()};
+        const BrushRecord brush{.centerX = value(),
+                                .centerY = value(),
+                                .centerZ = value(),
+                                .halfExtentX = value(),
+                                .halfExtentY = value(),
+                                .halfExtentZ = value(),
+                                .angleX = angle(),
+                                .angleY = angle(),
+                                .angleZ = angle()};
         const std::array<Point, 8> got = boxCorners(brush);
         const std::optional<std::array<Point, 8>> want = plain.corners(reference::rawBrush(encodeBrush(brush)));
         ASSERT_TRUE(want.has_value()) << "brush " << i;
         for (std::size_t k = 0; k < 8; ++k) {
-            ASSERT_EQ(got[k], (*want)[k]) << "brush " << i << " corner " << k + 1 << ": (" << got[k].x << ", "
-                                          << got[k].y << ", " << got[k].z << ") vs (" << (*want)[k].x << ", "
-                                          << (*want)[k].y << ", " << (*want)[k].z << ")";
+            ASSERT_EQ(got[k], (*want)[k])
+                << "brush " << i << " corner " << k + 1 << ": (" << got[k].x << ", " << got[k].y << ", " << got[k].z
+                << ") vs (" << (*want)[k].x << ", " << (*want)[k].y << ", " << (*want)[k].z << ")";
         }
     }
 }

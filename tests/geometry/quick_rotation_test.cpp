@@ -16,8 +16,8 @@
 #include "geometry/box_corner.h"
 #include "geometry/quick_rotation.h"
 #include "numeric/extended.h"
-#include "support/level_builder.h"
 #include "numeric/hex_text.h"
+#include "support/level_builder.h"
 
 namespace tamro {
 namespace {
@@ -56,18 +56,16 @@ Extended value(bool negative, int unbiasedExponent, std::uint64_t significand) {
 // whose cosine rounds to exactly 1, huge ones, and random six-byte angles.
 std::vector<SineCosine> angleTurns(std::mt19937_64& rng) {
     std::vector<SineCosine> turns;
-    for (const double degrees : {30.0, 45.0, 60.0, 90.0, -90.0, 180.0, 270.0, 1.0, 0.5, 17.5, -200.0, 1000.0,
-                                 1e-9, -1e-7, 1e-3, 89.9999, 3600.0, 1e12}) {
+    for (const double degrees : {30.0, 45.0, 60.0, 90.0, -90.0, 180.0, 270.0, 1.0, 0.5, 17.5, -200.0, 1000.0, 1e-9,
+                                 -1e-7, 1e-3, 89.9999, 3600.0, 1e12}) {
         turns.push_back(turnOf(test::real6(degrees)));
     }
     for (int i = 0; i < 40; ++i) {
         const std::uint64_t bits = rng();
-        turns.push_back(turnOf(test::real6Bytes(static_cast<std::uint8_t>(129 - 20 + rng() % 50),
-                                                static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                                static_cast<std::uint8_t>(bits >> 16),
-                                                static_cast<std::uint8_t>(bits >> 24),
-                                                static_cast<std::uint8_t>(bits >> 32)))
-                            );
+        turns.push_back(
+            turnOf(test::real6Bytes(static_cast<std::uint8_t>(129 - 20 + rng() % 50), static_cast<std::uint8_t>(bits),
+                                    static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
+                                    static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 32))));
     }
     return turns;
 }
@@ -82,19 +80,32 @@ std::vector<SineCosine> edgeTurns() {
     const Extended tiny = value(false, -40, 0xB504F333F9DE6484u);
     const Extended justAboveHalf = value(false, -1, TopBit | (std::uint64_t{1} << 20));
     return {
-        {zero, one},          {one, zero},           {minusZero, minusOne}, {minusOne, zero},
-        {belowOne, belowOne}, {belowOne, tiny},      {tiny, belowOne},      {half, half},
-        {half, minusOne},     {justAboveHalf, half}, {aboveOne, zero},      {zero, aboveOne},
+        {zero, one},
+        {one, zero},
+        {minusZero, minusOne},
+        {minusOne, zero},
+        {belowOne, belowOne},
+        {belowOne, tiny},
+        {tiny, belowOne},
+        {half, half},
+        {half, minusOne},
+        {justAboveHalf, half},
+        {aboveOne, zero},
+        {zero, aboveOne},
         {value(true, -1, 0xB504F333F9DE6484u), value(false, -1, 0xB504F333F9DE6484u)},
     };
 }
 
 std::int16_t anyValue(std::mt19937_64& rng) {
     switch (rng() % 8) {
-        case 0: return -32768;
-        case 1: return 32767;
-        case 2: return static_cast<std::int16_t>(static_cast<int>(rng() % 9) - 4);
-        default: return static_cast<std::int16_t>(rng());
+        case 0:
+            return -32768;
+        case 1:
+            return 32767;
+        case 2:
+            return static_cast<std::int16_t>(static_cast<int>(rng() % 9) - 4);
+        default:
+            return static_cast<std::int16_t>(rng());
     }
 }
 
@@ -129,8 +140,7 @@ TEST(QuickRotation, EqualsThePlainRotationAtTheEndsOfTheRange) {
             }
         }
     }
-    std::printf("quick rotation declined %ld of %ld pairs at the ends of the range\n", tally.declined,
-                tally.pairs);
+    std::printf("quick rotation declined %ld of %ld pairs at the ends of the range\n", tally.declined, tally.pairs);
 }
 
 // Pairs whose new first coordinate lies within about 2^-20 of a
@@ -192,8 +202,11 @@ TEST(QuickRotation, QuickBoxCornersAreThePlainCorners) {
     const auto any16 = [&] { return static_cast<std::int16_t>(static_cast<std::uint16_t>(rng())); };
     const auto small = [&] { return static_cast<std::int16_t>(static_cast<int>(rng() % 4001) - 2000); };
     for (int i = 0; i < 20000; ++i) {
-        BrushRecord brush{.centerX = small(), .centerY = small(), .centerZ = small(),
-                          .halfExtentX = i % 4 == 0 ? any16() : small(), .halfExtentY = small(),
+        BrushRecord brush{.centerX = small(),
+                          .centerY = small(),
+                          .centerZ = small(),
+                          .halfExtentX = i % 4 == 0 ? any16() : small(),
+                          .halfExtentY = small(),
                           .halfExtentZ = i % 5 == 0 ? any16() : small()};
         // 0 and angles whose radian value is zero are the skipped turns.
         const double angles[] = {0, 90, 45, 33, 7.5, -30, 180, 1e-9, 359.999, 1e-37, -0.0};

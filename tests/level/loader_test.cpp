@@ -110,8 +110,7 @@ TEST(LoadLevel, CountsAtAndBeyondTheTableCapacity) {
     };
     const Case cases[] = {{1, 1}, {651, 101}, {652, 102}, {700, 150}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.brushes) + " brushes, " + std::to_string(c.entities) +
-                     " entities");
+        SCOPED_TRACE(std::to_string(c.brushes) + " brushes, " + std::to_string(c.entities) + " entities");
         TempDir dir;
         const std::vector<BrushRecord> b = brushes(c.brushes);
         const std::vector<EntityRecord> e = entities(c.entities);
@@ -155,8 +154,7 @@ TEST(LoadLevel, EveryPrefixOfEitherFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string full =
-            c.brushSide ? brushFileBytes(brushes(3)) : entityFileBytes(entities(3));
+        const std::string full = c.brushSide ? brushFileBytes(brushes(3)) : entityFileBytes(entities(3));
         ASSERT_EQ(full.size(), 3 * c.recordSize);
         writeFile(dir / (c.brushSide ? "p.k_e" : "p.k_b"),
                   c.brushSide ? entityFileBytes(entities(1)) : brushFileBytes(brushes(1)));
@@ -166,8 +164,7 @@ TEST(LoadLevel, EveryPrefixOfEitherFile) {
             writeFile(cut, std::string_view(full).substr(0, length));
             if (length > 0 && length % c.recordSize == 0) {
                 const LevelData level = loadLevel((dir / "p").string());
-                EXPECT_EQ(c.brushSide ? level.brushCount() : level.entityCount(),
-                          length / c.recordSize);
+                EXPECT_EQ(c.brushSide ? level.brushCount() : level.entityCount(), length / c.recordSize);
                 EXPECT_EQ(c.brushSide ? level.entityCount() : level.brushCount(), 1u);
             } else {
                 const std::optional<FatalError> error = loadError(dir / "p");
@@ -188,10 +185,17 @@ struct Input {
 
 void place(const fs::path& path, const Input& input) {
     switch (input.kind) {
-    case Kind::Missing: break;
-    case Kind::Bytes: writeFile(path, input.bytes); break;
-    case Kind::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); break;
-    case Kind::Directory: fs::create_directory(path); break;
+        case Kind::Missing:
+            break;
+        case Kind::Bytes:
+            writeFile(path, input.bytes);
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+            break;
+        case Kind::Directory:
+            fs::create_directory(path);
+            break;
     }
 }
 
@@ -225,8 +229,7 @@ TEST(LoadLevel, FailuresCarryTheirNumberAndSite) {
         {"brush file is a FIFO", "m", fifo, goodEntities, 5, Site::BrushNotRegular},
         {"entity file is a FIFO", "m", good, fifo, 5, Site::EntityNotRegular},
         {"empty brush file", "m", empty, goodEntities, 100, Site::BrushShortRead},
-        {"empty brush file, entity file missing", "m", empty, missing, 100,
-         Site::BrushShortRead},
+        {"empty brush file, entity file missing", "m", empty, missing, 100, Site::BrushShortRead},
         {"empty brush file, entity file a FIFO", "m", empty, fifo, 100, Site::BrushShortRead},
         {"brush file of 120 bytes", "m", brushes120, fifo, 100, Site::BrushShortRead},
         {"empty entity file", "m", good, empty, 100, Site::EntityShortRead},

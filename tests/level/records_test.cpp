@@ -55,8 +55,7 @@ std::string storedReal(const Real6& value) {
 }
 template <std::size_t Room>
 std::string storedText(const LengthText<Room>& text) {
-    return static_cast<char>(text.length) +
-           std::string(reinterpret_cast<const char*>(text.room.data()), Room);
+    return static_cast<char>(text.length) + std::string(reinterpret_cast<const char*>(text.room.data()), Room);
 }
 
 // Starting from a record whose every byte differs from its neighbours, each
@@ -124,8 +123,7 @@ TEST(Records, EveryEntityByteLandsInItsField) {
         {"originY", 3, [](R r) { return littleEndian(r.originY); }},
         {"originZ", 5, [](R r) { return littleEndian(r.originZ); }},
     };
-    static const char* names[] = {"key line 1", "key line 2", "key line 3",
-                                  "key line 4", "key line 5", "key line 6"};
+    static const char* names[] = {"key line 1", "key line 2", "key line 3", "key line 4", "key line 5", "key line 6"};
     for (std::size_t k = 0; k < KeyLineCount; ++k) {
         fields.push_back({names[k], 7 + 51 * k, [k](R r) { return storedText(r.keyLines[k]); }});
     }
@@ -142,7 +140,9 @@ TEST(Records, TextIsTheRoomUpToItsLength) {
     for (std::size_t i = 7; i < 313; ++i) entityBytes[i] = static_cast<std::uint8_t>('0' + i % 10);
     for (int length = 0; length < 256; ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
-        const auto used = [&](std::size_t room) { return std::min<std::size_t>(static_cast<std::size_t>(length), room); };
+        const auto used = [&](std::size_t room) {
+            return std::min<std::size_t>(static_cast<std::size_t>(length), room);
+        };
         brush[32] = static_cast<std::uint8_t>(length);
         EXPECT_EQ(decodeBrush(brush).texture.text(), texture.substr(0, used(TextureRoom)));
         entityBytes[7 + 51 * 5] = static_cast<std::uint8_t>(length);

@@ -18,8 +18,8 @@ std::string quick(const std::array<Point, 8>& corners, std::string_view texture)
 }
 
 TEST(FaceLines, TheBytesOfThePlainLines) {
-    const std::int16_t edges[] = {0, 1, -1, 9, -9, 10, -10, 99, -99, 100, -100, 999, 1000, -1000, 9999, 10000,
-                                  -10000, 32767, -32767, -32768};
+    const std::int16_t edges[] = {0,    1,   -1,   9,     -9,   10,    -10,    99,    -99,    100,
+                                  -100, 999, 1000, -1000, 9999, 10000, -10000, 32767, -32767, -32768};
     const std::string textures[] = {"", "a", "wall1", "fifteen_bytes_x", "seventeen_bytes_x", "a b\xE9"};
     std::mt19937 rng(1225);
     for (int i = 0; i < 20000; ++i) {

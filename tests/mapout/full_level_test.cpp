@@ -61,60 +61,65 @@ using Bytes6 = std::array<std::uint8_t, 6>;
 Bytes6 wholeDegrees(long long n) {
     if (n == 0) return {};
     const bool negative = n < 0;
-    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(n)
-                                            : static_cast<unsigned long long>(n);
+    unsigned long long magnitude =
+        negative ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     int top = 63;
     while ((magnitude >> top) == 0) --top;
     const unsigned long long fraction = (magnitude << (39 - top)) & ((1ull << 39) - 1);
-    return {static_cast<std::uint8_t>(129 + top),
-            static_cast<std::uint8_t>(fraction),
-            static_cast<std::uint8_t>(fraction >> 8),
-            static_cast<std::uint8_t>(fraction >> 16),
-            static_cast<std::uint8_t>(fraction >> 24),
-            static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80 : 0))};
+    return {
+        static_cast<std::uint8_t>(129 + top),      static_cast<std::uint8_t>(fraction),
+        static_cast<std::uint8_t>(fraction >> 8),  static_cast<std::uint8_t>(fraction >> 16),
+        static_cast<std::uint8_t>(fraction >> 24), static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80 : 0))};
 }
 
 Bytes6 randomAngle(Random& rng) {
-    static const long long whole[] = {90,  -90,  180, -180, 270, -270, 360, -360, 450,
-                                      540, -630, 720, -720, 1080, 3600, -9000, 30, -30,
-                                      45,  -45,  60,  -60,  120, 135,  150,  225,  315};
+    static const long long whole[] = {90,   -90,   180, -180, 270, -270, 360, -360, 450, 540, -630, 720, -720, 1080,
+                                      3600, -9000, 30,  -30,  45,  -45,  60,  -60,  120, 135, 150,  225, 315};
     switch (rng.below(10)) {
-    case 0:
-        return {};
-    case 1: {  // exponent byte 0: zero, whatever the other bytes hold
-        Bytes6 junk{};
-        for (std::size_t i = 1; i < 6; ++i) junk[i] = rng.byte();
-        return junk;
-    }
-    case 2:
-    case 3:
-        return wholeDegrees(whole[rng.below(sizeof whole / sizeof whole[0])]);
-    case 4: {  // small fractions of a degree
-        Bytes6 r{static_cast<std::uint8_t>(110 + rng.below(19)), rng.byte(), rng.byte(),
-                 rng.byte(), rng.byte(), rng.byte()};
-        return r;
-    }
-    default: {  // any pattern of moderate size, up to about two million degrees
-        Bytes6 r{static_cast<std::uint8_t>(100 + rng.below(51)), rng.byte(), rng.byte(),
-                 rng.byte(), rng.byte(), rng.byte()};
-        return r;
-    }
+        case 0:
+            return {};
+        case 1: {  // exponent byte 0: zero, whatever the other bytes hold
+            Bytes6 junk{};
+            for (std::size_t i = 1; i < 6; ++i) junk[i] = rng.byte();
+            return junk;
+        }
+        case 2:
+        case 3:
+            return wholeDegrees(whole[rng.below(sizeof whole / sizeof whole[0])]);
+        case 4: {  // small fractions of a degree
+            Bytes6 r{static_cast<std::uint8_t>(110 + rng.below(19)),
+                     rng.byte(),
+                     rng.byte(),
+                     rng.byte(),
+                     rng.byte(),
+                     rng.byte()};
+            return r;
+        }
+        default: {  // any pattern of moderate size, up to about two million degrees
+            Bytes6 r{static_cast<std::uint8_t>(100 + rng.below(51)),
+                     rng.byte(),
+                     rng.byte(),
+                     rng.byte(),
+                     rng.byte(),
+                     rng.byte()};
+            return r;
+        }
     }
 }
 
 std::int16_t randomCoordinate(Random& rng, bool half) {
     switch (rng.below(8)) {
-    case 0: {
-        static const std::int16_t extremes[] = {-32768, 32767, -32767, 0, 1, -1, 30000, -30000};
-        return extremes[rng.below(8)];
-    }
-    case 1:
-    case 2:
-        return rng.int16();
-    default: {  // the usual sizes of a level
-        const auto value = static_cast<std::int16_t>(rng.below(half ? 600 : 8000));
-        return half ? value : static_cast<std::int16_t>(value - 4000);
-    }
+        case 0: {
+            static const std::int16_t extremes[] = {-32768, 32767, -32767, 0, 1, -1, 30000, -30000};
+            return extremes[rng.below(8)];
+        }
+        case 1:
+        case 2:
+            return rng.int16();
+        default: {  // the usual sizes of a level
+            const auto value = static_cast<std::int16_t>(rng.below(half ? 600 : 8000));
+            return half ? value : static_cast<std::int16_t>(value - 4000);
+        }
     }
 }
 
@@ -132,7 +137,7 @@ void putText(std::uint8_t* at, std::size_t room, Random& rng, bool quoted) {
     if (rng.below(12) == 0) length = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const std::uint32_t pick = rng.below(40);
-        at[1 + i] = pick < 2 ? static_cast<std::uint8_t>(0x80 + rng.below(128))  // high bytes pass too
+        at[1 + i] = pick < 2             ? static_cast<std::uint8_t>(0x80 + rng.below(128))  // high bytes pass too
                     : quoted && pick < 6 ? '"'
                                          : static_cast<std::uint8_t>(' ' + 1 + rng.below(94));
     }
@@ -148,9 +153,8 @@ struct RawLevel {
     std::string entities;  // Entities records of 313 bytes
 };
 
-std::array<std::uint8_t, BrushBytes> brushRecord(std::int16_t cx, std::int16_t cy, std::int16_t cz,
-                                                 std::int16_t hx, std::int16_t hy, std::int16_t hz,
-                                                 const Bytes6& ax, const Bytes6& ay,
+std::array<std::uint8_t, BrushBytes> brushRecord(std::int16_t cx, std::int16_t cy, std::int16_t cz, std::int16_t hx,
+                                                 std::int16_t hy, std::int16_t hz, const Bytes6& ax, const Bytes6& ay,
                                                  const Bytes6& az, std::uint16_t owner) {
     std::array<std::uint8_t, BrushBytes> r{};
     putI16(&r[0], cx);
@@ -201,11 +205,11 @@ RawLevel makeLevel() {
             fixed.pop_back();
         } else {
             const std::uint32_t ownerPick = rng.below(40);
-            const std::uint16_t owner =
-                ownerPick == 0   ? static_cast<std::uint16_t>(Entities + rng.below(65535 - Entities))
-                : ownerPick == 1 ? std::uint16_t{65535}
-                : ownerPick == 2 ? std::uint16_t{Entities}
-                                 : static_cast<std::uint16_t>(rng.below(Entities));
+            const std::uint16_t owner = ownerPick == 0
+                                            ? static_cast<std::uint16_t>(Entities + rng.below(65535 - Entities))
+                                        : ownerPick == 1 ? std::uint16_t{65535}
+                                        : ownerPick == 2 ? std::uint16_t{Entities}
+                                                         : static_cast<std::uint16_t>(rng.below(Entities));
             const std::int16_t cx = randomCoordinate(rng, false), cy = randomCoordinate(rng, false),
                                cz = randomCoordinate(rng, false);
             const std::int16_t hx = randomCoordinate(rng, true), hy = randomCoordinate(rng, true),
@@ -237,9 +241,8 @@ std::string getText(const std::uint8_t* p, std::size_t room) {
 
 long double fromSixBytes(const std::uint8_t* p) {
     if (p[0] == 0) return 0.0L;
-    const std::uint64_t fraction = std::uint64_t{p[1]} | std::uint64_t{p[2]} << 8 |
-                                   std::uint64_t{p[3]} << 16 | std::uint64_t{p[4]} << 24 |
-                                   std::uint64_t{p[5] & 0x7Fu} << 32;
+    const std::uint64_t fraction = std::uint64_t{p[1]} | std::uint64_t{p[2]} << 8 | std::uint64_t{p[3]} << 16 |
+                                   std::uint64_t{p[4]} << 24 | std::uint64_t{p[5] & 0x7Fu} << 32;
     const long double magnitude =
         std::ldexp(static_cast<long double>((std::uint64_t{1} << 39) | fraction), p[0] - 129 - 39);
     return (p[5] & 0x80) != 0 ? -magnitude : magnitude;
@@ -262,13 +265,9 @@ long double throughSixBytes(long double x) {
     return x < 0 ? -magnitude : magnitude;
 }
 
-std::int16_t wrap(long long value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+std::int16_t wrap(long long value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
 
-std::int16_t settle(long double x) {
-    return wrap(static_cast<long long>(std::nearbyint(throughSixBytes(x))));
-}
+std::int16_t settle(long double x) { return wrap(static_cast<long long>(std::nearbyint(throughSixBytes(x)))); }
 
 const long double DegreeFactor = 3.14159L / 180;
 
@@ -312,8 +311,8 @@ struct Corner {
 };
 
 std::array<Corner, 8> corners(const std::uint8_t* brush) {
-    static const int signs[8][3] = {{-1, 1, 1},  {1, 1, 1},   {1, 1, -1},  {-1, 1, -1},
-                                    {-1, -1, 1}, {1, -1, 1},  {1, -1, -1}, {-1, -1, -1}};
+    static const int signs[8][3] = {{-1, 1, 1},  {1, 1, 1},  {1, 1, -1},  {-1, 1, -1},
+                                    {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}};
     const Oracle rx = turn(brush + 12), ry = turn(brush + 18), rz = turn(brush + 24);
     std::array<Corner, 8> out{};
     for (int k = 0; k < 8; ++k) {
@@ -332,8 +331,7 @@ std::array<Corner, 8> corners(const std::uint8_t* brush) {
 }
 
 std::string expectedMap(const RawLevel& level) {
-    static const int faces[6][3] = {{3, 2, 1}, {7, 3, 4}, {8, 4, 1},
-                                    {5, 1, 2}, {6, 2, 3}, {6, 7, 8}};
+    static const int faces[6][3] = {{3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8}};
     std::vector<std::array<Corner, 8>> allCorners;
     for (int b = 0; b < Brushes; ++b) allCorners.push_back(corners(at(level.brushes, b * BrushBytes)));
     std::ostringstream map;
@@ -345,8 +343,8 @@ std::string expectedMap(const RawLevel& level) {
             if (!key.empty()) map << ' ' << key << "\r\n";
         }
         if (entity[0] == 1) {
-            map << " \"origin\" \"" << getI16(entity + 1) << ' ' << getI16(entity + 3) << ' '
-                << getI16(entity + 5) << "\"\r\n";
+            map << " \"origin\" \"" << getI16(entity + 1) << ' ' << getI16(entity + 3) << ' ' << getI16(entity + 5)
+                << "\"\r\n";
         }
         for (int b = 0; b < Brushes; ++b) {
             const std::uint8_t* brush = at(level.brushes, b * BrushBytes);
@@ -375,11 +373,12 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     for (int n = 1;; ++n) {
         const bool moreE = static_cast<bool>(std::getline(e, le));
         const bool moreA = static_cast<bool>(std::getline(a, la));
-        if (!moreE && !moreA) return "no line differs (sizes " + std::to_string(expected.size()) +
-                                     " and " + std::to_string(actual.size()) + ")";
+        if (!moreE && !moreA)
+            return "no line differs (sizes " + std::to_string(expected.size()) + " and " +
+                   std::to_string(actual.size()) + ")";
         if (!moreE || !moreA || le != la) {
-            return "first difference at line " + std::to_string(n) + "\n  expected: " +
-                   (moreE ? le : "<end of text>") + "\n  actual:   " + (moreA ? la : "<end of file>");
+            return "first difference at line " + std::to_string(n) + "\n  expected: " + (moreE ? le : "<end of text>") +
+                   "\n  actual:   " + (moreA ? la : "<end of file>");
         }
     }
 }

@@ -42,12 +42,10 @@ std::string crlf(std::string_view text) {
     return out;
 }
 
-
 // The level of the worked example: a door with one wooden box.
 LevelData doorLevel() {
     return {{box({128, -64, 24}, {32, 16, 8}, 0, "wood1")},
-            {withOrigin(entity({R"("classname" "door")", "", R"("speed" "100")"}), 1,
-                        {128, -64, 0})}};
+            {withOrigin(entity({R"("classname" "door")", "", R"("speed" "100")"}), 1, {128, -64, 0})}};
 }
 
 // The bytes writeMap leaves in a fresh file for `level`.
@@ -146,7 +144,7 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
     struct Case {
         const char* name;
         LevelData level;
-        std::string expected;  // LF line ends here; CR LF in the file
+        std::string expected;       // LF line ends here; CR LF in the file
         std::string existing = {};  // lvl.map before the run, when not empty
     };
     const Case cases[] = {
@@ -155,8 +153,7 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
          "{\n}\n"},
         {"key lines 1, 3 and 6 set, the others empty",
          {{box({0, 0, 0}, {1, 1, 1}, 1, "x")},
-          {entity({R"("classname" "info_null")", "", R"("targetname" "t1")", "", "",
-                   R"("spawnflags" "4")"})}},
+          {entity({R"("classname" "info_null")", "", R"("targetname" "t1")", "", "", R"("spawnflags" "4")"})}},
          R"map(
 {
  "classname" "info_null"
@@ -170,8 +167,7 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
          "{\n \"a\" \"b\"\n    \n}\n"},
         {"origin flags 0, 2 and 255 have no origin line; 1 has one, even at 0 0 0",
          {{box({0, 0, 0}, {1, 1, 1}, 4, "x")},
-          {withOrigin(entity({R"("flag" "0")"}), 0, {1, 2, 3}),
-           withOrigin(entity({R"("flag" "2")"}), 2, {4, 5, 6}),
+          {withOrigin(entity({R"("flag" "0")"}), 0, {1, 2, 3}), withOrigin(entity({R"("flag" "2")"}), 2, {4, 5, 6}),
            withOrigin(entity({R"("flag" "255")"}), 255, {7, 8, 9}),
            withOrigin(entity({R"("flag" "1")"}), 1, {0, 0, 0})}},
          R"map(
@@ -232,9 +228,8 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
 )map"},
         // Brush file order: a(2) b(0) c(1) c2(1) d(0) e(2).
         {"brushes go to their owner's block in brush-file order",
-         {{box({20, 0, 0}, {0, 0, 0}, 2, "a"), box({0, 1, 0}, {0, 0, 0}, 0, "b"),
-           box({10, 0, 0}, {0, 0, 0}, 1, "c"), box({11, 0, 0}, {0, 0, 0}, 1, "c2"),
-           box({0, 2, 0}, {0, 0, 0}, 0, "d"), box({21, 0, 0}, {0, 0, 0}, 2, "e")},
+         {{box({20, 0, 0}, {0, 0, 0}, 2, "a"), box({0, 1, 0}, {0, 0, 0}, 0, "b"), box({10, 0, 0}, {0, 0, 0}, 1, "c"),
+           box({11, 0, 0}, {0, 0, 0}, 1, "c2"), box({0, 2, 0}, {0, 0, 0}, 0, "d"), box({21, 0, 0}, {0, 0, 0}, 2, "e")},
           {entity({R"("e" "0")"}), entity({R"("e" "1")"}), entity({R"("e" "2")"})}},
          R"map(
 {
@@ -336,8 +331,7 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
 }
 )map"},
         // Lengths 51 and 255 for key lines, 18 and 255 for textures.
-        {"length bytes above the room take the whole room and nothing more",
-         overlongLevel(),
+        {"length bytes above the room take the whole room and nothing more", overlongLevel(),
          R"map(
 {
  "message" "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
@@ -366,8 +360,7 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
         // Corners as listed for these boxes in the geometry's worked examples:
         // (0,0,90) and (90,90,0) on centre (100,200,300), half (64,32,16);
         // the cube of half 10 at (30,45,60).
-        {"rotated boxes take their corners in face-table order",
-         rotatedLevel(),
+        {"rotated boxes take their corners in face-table order", rotatedLevel(),
          R"map(
 {
  "classname" "worldspawn"
@@ -445,8 +438,7 @@ TEST(MapWriter, NoEntitiesGiveAnEmptyFile) {
 // writeMap run in a child process (unprivileged when asked and started as
 // root), so that the map file a failure leaves open goes with the child: the
 // error it raised, or nothing when it returned.
-std::optional<FatalError> writeMapInChild(const LevelData& level, const fs::path& out,
-                                          bool unprivileged) {
+std::optional<FatalError> writeMapInChild(const LevelData& level, const fs::path& out, bool unprivileged) {
     int reply[2];
     if (::pipe(reply) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = ::fork();
@@ -529,8 +521,7 @@ TEST(MapWriterRun, CharacterDeviceOutputs) {
     // Our stdout is a pipe here: the map follows the report on it.
     const RunResult toStdout = runTamro(dir.path(), {"door", "/dev/./stdout"});
     EXPECT_EQ(toStdout.status, 0);
-    EXPECT_EQ(printable(toStdout.out, true),
-              printable(reportText("DOOR", 1, 1, "/DEV/./STDOUT") + DoorMap, true));
+    EXPECT_EQ(printable(toStdout.out, true), printable(reportText("DOOR", 1, 1, "/DEV/./STDOUT") + DoorMap, true));
 }
 
 // ---------------------------------------------------------------------------
@@ -542,9 +533,7 @@ struct WriteCall {
     long asked = 0;
     long taken = 0;
     friend bool operator==(const WriteCall&, const WriteCall&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const WriteCall& w) {
-        return out << w.asked << "->" << w.taken;
-    }
+    friend std::ostream& operator<<(std::ostream& out, const WriteCall& w) { return out << w.asked << "->" << w.taken; }
 };
 
 struct MapTrace {
@@ -578,12 +567,18 @@ const fs::path Tracer = "/usr/bin/strace";
 
 // `command` run under the system-call tracer in `dir`; the trace text is left
 // in `trace`. Empty `trace` when the tracer cannot work here.
-RunResult traced(const fs::path& dir, const std::vector<std::string>& command,
-                     std::string& trace) {
+RunResult traced(const fs::path& dir, const std::vector<std::string>& command, std::string& trace) {
     // The leak checker of a sanitizer build cannot run under a tracer; "?"
     // lets a platform without open or creat system calls go on.
-    std::vector<std::string> argv = {Tracer.string(), "-qq", "-s", "0", "-o", "trace.txt", "-E",
-                                     "ASAN_OPTIONS=detect_leaks=0", "-e",
+    std::vector<std::string> argv = {Tracer.string(),
+                                     "-qq",
+                                     "-s",
+                                     "0",
+                                     "-o",
+                                     "trace.txt",
+                                     "-E",
+                                     "ASAN_OPTIONS=detect_leaks=0",
+                                     "-e",
                                      "trace=?open,openat,?creat,write,close"};
     argv.insert(argv.end(), command.begin(), command.end());
     const RunResult result = runProgram(dir, argv);
@@ -604,7 +599,8 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
         std::vector<WriteCall> writes;
     };
     const Case cases[] = {
-        {"regular file: full buffers, then the rest at the close", "door.map",
+        {"regular file: full buffers, then the rest at the close",
+         "door.map",
          {{128, 128}, {128, 128}, {128, 128}, {118, 118}}},
         {"character device: every line as it ends", "/dev/./null", perLine},
     };
@@ -642,8 +638,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
     const Case cases[] = {
         {"nothing fits", 0, {{128, -1}}, false},
         {"one block fits", 128, {{128, 128}, {128, -1}}, false},
-        {"three blocks fit, the rest fails at the close", 384,
-         {{128, 128}, {128, 128}, {128, 128}, {118, -1}}, true},
+        {"three blocks fit, the rest fails at the close", 384, {{128, 128}, {128, 128}, {128, 128}, {118, -1}}, true},
         {"the third block fits in part", 300, {{128, 128}, {128, 128}, {128, 44}}, false},
     };
     const fs::path limiter = "/usr/bin/prlimit";
@@ -654,12 +649,10 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         TempDir dir;
         writeLevel(dir / "door", doorLevel());
 
-        const RunResult result =
-            runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = c.limit});
+        const RunResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = c.limit});
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 101);
-        EXPECT_EQ(printable(result.out, true),
-                  printable(report + "Runtime error 101 at 0003:0020.\r\n", true));
+        EXPECT_EQ(printable(result.out, true), printable(report + "Runtime error 101 at 0003:0020.\r\n", true));
         EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(front, true));
 
         // The same run under the tracer, the limit set by prlimit on itself
@@ -667,9 +660,8 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         if (!fs::exists(Tracer) || !fs::exists(limiter)) continue;
         fs::remove(dir / "door.map");
         std::string trace;
-        const RunResult seenRun = traced(
-            dir.path(),
-            {limiter.string(), "--fsize=" + std::to_string(c.limit), TAMRO_BINARY, "door"}, trace);
+        const RunResult seenRun =
+            traced(dir.path(), {limiter.string(), "--fsize=" + std::to_string(c.limit), TAMRO_BINARY, "door"}, trace);
         if (trace.empty()) continue;
         EXPECT_EQ(seenRun.status, 101) << trace;
         const MapTrace seen = mapTrace(trace, "door.map");
@@ -688,7 +680,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
 // An entity whose block, up to its first brush, is `bytes` long (12 to 321):
 // "{" and key lines of nearly equal length.
 EntityRecord entityOfBytes(std::size_t bytes, std::string_view name) {
-    std::size_t rest = bytes - 3;  // after "{" CR LF
+    std::size_t rest = bytes - 3;                // after "{" CR LF
     const std::size_t lines = (rest + 52) / 53;  // each line " " + key + CR LF, key at most 50
     EntityRecord record;
     for (std::size_t k = 0; k < lines; ++k) {
@@ -715,17 +707,16 @@ TEST(MapWriterRun, BrushThatCannotBeTurnedLeavesTheWholeBlocksBeforeIt) {
     std::vector<Case> cases;
     for (std::size_t head = 110; head <= 140; ++head) {
         const std::string bytes = std::to_string(head) + " bytes before it";
-        cases.push_back({"the first brush, " + bytes,
-                         {{box({1, 2, 3}, {4, 5, 6}, 0, "failing")}, {entityOfBytes(head, "a")}},
-                         1});
+        cases.push_back(
+            {"the first brush, " + bytes, {{box({1, 2, 3}, {4, 5, 6}, 0, "failing")}, {entityOfBytes(head, "a")}}, 1});
         cases.push_back({"the second brush of its entity, " + bytes + " the first",
                          {{sound, box({1, 2, 3}, {4, 5, 6}, 0, "failing")}, {entityOfBytes(head, "b")}},
                          0});
         // The failing brush stands first in the brush file, yet is written last.
-        cases.push_back({"the brush of the second entity, " + bytes + " the first's brush",
-                         {{box({1, 2, 3}, {4, 5, 6}, 1, "failing"), sound},
-                          {entityOfBytes(head, "c"), entityOfBytes(130, "d")}},
-                         2});
+        cases.push_back(
+            {"the brush of the second entity, " + bytes + " the first's brush",
+             {{box({1, 2, 3}, {4, 5, 6}, 1, "failing"), sound}, {entityOfBytes(head, "c"), entityOfBytes(130, "d")}},
+             2});
     }
 
     std::vector<std::size_t> completedByTheLine;
@@ -754,11 +745,10 @@ TEST(MapWriterRun, BrushThatCannotBeTurnedLeavesTheWholeBlocksBeforeIt) {
 
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 207);
-        EXPECT_EQ(printable(result.out, true),
-                  printable(reportText("LVL", static_cast<int>(level.brushCount()),
-                                       static_cast<int>(level.entityCount()), "LVL.MAP") +
-                                "Runtime error 207 at 0002:0010.\r\n",
-                            true));
+        EXPECT_EQ(printable(result.out, true), printable(reportText("LVL", static_cast<int>(level.brushCount()),
+                                                                    static_cast<int>(level.entityCount()), "LVL.MAP") +
+                                                             "Runtime error 207 at 0002:0010.\r\n",
+                                                         true));
         const std::string kept = readFile(dir / "lvl.map");
         EXPECT_EQ(kept.size(), expected.size()) << written << " bytes up to the failing brush";
         EXPECT_EQ(printable(kept, true), printable(expected, true));
@@ -766,8 +756,7 @@ TEST(MapWriterRun, BrushThatCannotBeTurnedLeavesTheWholeBlocksBeforeIt) {
     // The sweep must reach the cases that matter: the failing brush's own
     // "   {" line completing the first, the fourth and the fifth block.
     for (const std::size_t block : {1u, 4u, 5u}) {
-        EXPECT_NE(std::find(completedByTheLine.begin(), completedByTheLine.end(), block),
-                  completedByTheLine.end())
+        EXPECT_NE(std::find(completedByTheLine.begin(), completedByTheLine.end(), block), completedByTheLine.end())
             << "no case where the \"   {\" line completes block " << block;
     }
 }

@@ -57,18 +57,24 @@ enum class Operation { Mul, Add, Sub };
 
 const char* name(Operation op) {
     switch (op) {
-        case Operation::Mul: return "extendedMul";
-        case Operation::Add: return "extendedAdd";
-        case Operation::Sub: return "extendedSub";
+        case Operation::Mul:
+            return "extendedMul";
+        case Operation::Add:
+            return "extendedAdd";
+        case Operation::Sub:
+            return "extendedSub";
     }
     return "?";
 }
 
 Extended apply(Operation op, const Extended& a, const Extended& b) {
     switch (op) {
-        case Operation::Mul: return extendedMul(a, b);
-        case Operation::Add: return extendedAdd(a, b);
-        case Operation::Sub: return extendedSub(a, b);
+        case Operation::Mul:
+            return extendedMul(a, b);
+        case Operation::Add:
+            return extendedAdd(a, b);
+        case Operation::Sub:
+            return extendedSub(a, b);
     }
     return Extended{};
 }
@@ -91,8 +97,7 @@ public:
         } else if (kind < 60) {
             // Alignment shifts around the width of the significand (sticky
             // bits, half-ulp ties) for add and sub; arbitrary for mul.
-            b = normal(clampExponent(std::int32_t{a.exponent} - 60 - static_cast<std::int32_t>(below(10))),
-                       fewBits());
+            b = normal(clampExponent(std::int32_t{a.exponent} - 60 - static_cast<std::int32_t>(below(10))), fewBits());
             if (flip()) std::swap(a, b);
         } else if (kind < 68) {
             b = a;  // equal operands, or equal magnitudes with opposite signs
@@ -193,10 +198,16 @@ private:
 
     std::uint64_t significand() {
         switch (below(6)) {
-            case 0: case 1: case 2: return rng_() | TopBit;
-            case 3: return fewBits();
-            case 4: return ~std::uint64_t{0} - below(4);      // all ones or nearly
-            default: return TopBit | below(4);               // a power of two or nearly
+            case 0:
+            case 1:
+            case 2:
+                return rng_() | TopBit;
+            case 3:
+                return fewBits();
+            case 4:
+                return ~std::uint64_t{0} - below(4);  // all ones or nearly
+            default:
+                return TopBit | below(4);  // a power of two or nearly
         }
     }
     // Bit 63 and up to seven more bits, mostly near the top or the bottom.
@@ -217,23 +228,24 @@ private:
         v |= std::uint64_t{1} << (width - 1);
         return v << (64 - width);
     }
-    std::uint16_t nearExponent() {
-        return static_cast<std::uint16_t>(ExtendedBias - 40 + below(81));
-    }
+    std::uint16_t nearExponent() { return static_cast<std::uint16_t>(ExtendedBias - 40 + below(81)); }
     // Values that lie across the whole range, most of them near 1.
     Extended randomValue() {
         switch (below(8)) {
-            case 0: return normal(static_cast<std::uint16_t>(1 + below(MaxFiniteExponent)), significand());
-            case 1: return normal(static_cast<std::uint16_t>(ExtendedBias - 4000 + below(8001)), significand());
-            case 2: return tinyValue();
-            case 3: return unitValue();
-            default: return normal(nearExponent(), significand());
+            case 0:
+                return normal(static_cast<std::uint16_t>(1 + below(MaxFiniteExponent)), significand());
+            case 1:
+                return normal(static_cast<std::uint16_t>(ExtendedBias - 4000 + below(8001)), significand());
+            case 2:
+                return tinyValue();
+            case 3:
+                return unitValue();
+            default:
+                return normal(nearExponent(), significand());
         }
     }
     // sin/cos-like values in [1/2^8, 1).
-    Extended unitValue() {
-        return normal(static_cast<std::uint16_t>(ExtendedBias - 1 - below(8)), significand());
-    }
+    Extended unitValue() { return normal(static_cast<std::uint16_t>(ExtendedBias - 1 - below(8)), significand()); }
     // Denormals and the smallest normals.
     Extended tinyValue() {
         if (below(2) == 0) return normal(static_cast<std::uint16_t>(1 + below(70)), significand());
@@ -289,9 +301,15 @@ Extended x87(Operation op, const Extended& a, const Extended& b) {
     volatile long double y = toLongDouble(b);
     volatile long double r = 0.0L;
     switch (op) {
-        case Operation::Mul: r = x * y; break;
-        case Operation::Add: r = x + y; break;
-        case Operation::Sub: r = x - y; break;
+        case Operation::Mul:
+            r = x * y;
+            break;
+        case Operation::Add:
+            r = x + y;
+            break;
+        case Operation::Sub:
+            r = x - y;
+            break;
     }
     return fromLongDouble(r);
 }
@@ -299,7 +317,7 @@ Extended x87(Operation op, const Extended& a, const Extended& b) {
 std::int16_t x87RoundToInt16Wrapped(const Extended& value) {
     volatile long double v = toLongDouble(value);
     const long double integer = std::rint(static_cast<long double>(v));  // default rounding: nearest, ties to even
-    const long double low = std::fmod(integer, 65536.0L);  // exact, sign of `integer`
+    const long double low = std::fmod(integer, 65536.0L);                // exact, sign of `integer`
     const long wrapped = static_cast<long>(low);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(wrapped) & 0xFFFFu));
 }
@@ -313,16 +331,16 @@ std::int16_t x87RoundToInt16Wrapped(const Extended& value) {
 // What kinds of result the random cases reached, as MPFR sees them.
 struct Coverage {
     long inexact = 0;
-    long ties = 0;          // exactly halfway between two normal neighbours
+    long ties = 0;  // exactly halfway between two normal neighbours
     long denormals = 0;
     long infinities = 0;
-    long zeros = 0;         // from two operands other than zero
-    long cancellations = 0; // at least two binades below the larger operand
+    long zeros = 0;          // from two operands other than zero
+    long cancellations = 0;  // at least two binades below the larger operand
 
     std::string text() const {
-        return "inexact " + std::to_string(inexact) + ", ties " + std::to_string(ties) +
-               ", denormal " + std::to_string(denormals) + ", infinite " + std::to_string(infinities) +
-               ", zero " + std::to_string(zeros) + ", cancelling " + std::to_string(cancellations);
+        return "inexact " + std::to_string(inexact) + ", ties " + std::to_string(ties) + ", denormal " +
+               std::to_string(denormals) + ", infinite " + std::to_string(infinities) + ", zero " +
+               std::to_string(zeros) + ", cancelling " + std::to_string(cancellations);
     }
 };
 
@@ -347,9 +365,15 @@ public:
         set(b_, b);
         int ternary = 0;
         switch (op) {
-            case Operation::Mul: ternary = mpfr_mul(r_, a_, b_, MPFR_RNDN); break;
-            case Operation::Add: ternary = mpfr_add(r_, a_, b_, MPFR_RNDN); break;
-            case Operation::Sub: ternary = mpfr_sub(r_, a_, b_, MPFR_RNDN); break;
+            case Operation::Mul:
+                ternary = mpfr_mul(r_, a_, b_, MPFR_RNDN);
+                break;
+            case Operation::Add:
+                ternary = mpfr_add(r_, a_, b_, MPFR_RNDN);
+                break;
+            case Operation::Sub:
+                ternary = mpfr_sub(r_, a_, b_, MPFR_RNDN);
+                break;
         }
         ternary = mpfr_subnormalize(r_, ternary, MPFR_RNDN);
         const Extended result = get(r_);
@@ -359,7 +383,7 @@ public:
 
     std::int16_t roundToInt16Wrapped(const Extended& value) {
         set(a_, value);
-        mpfr_rint(r_, a_, MPFR_RNDN);          // exact: an integer of at most 64 bits
+        mpfr_rint(r_, a_, MPFR_RNDN);            // exact: an integer of at most 64 bits
         mpfr_fmod_ui(t_, r_, 65536, MPFR_RNDN);  // exact, sign of the integer
         const long low = mpfr_get_si(t_, MPFR_RNDN);
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(low) & 0xFFFFu));
@@ -423,9 +447,15 @@ private:
         if (ternary != 0 && result.exponent != 0 && result.exponent != ExtendedMaxExponent) {
             int exact = 0;  // exact in 65 bits but not in 64: a tie
             switch (op) {
-                case Operation::Mul: exact = mpfr_mul(wide_, a_, b_, MPFR_RNDN); break;
-                case Operation::Add: exact = mpfr_add(wide_, a_, b_, MPFR_RNDN); break;
-                case Operation::Sub: exact = mpfr_sub(wide_, a_, b_, MPFR_RNDN); break;
+                case Operation::Mul:
+                    exact = mpfr_mul(wide_, a_, b_, MPFR_RNDN);
+                    break;
+                case Operation::Add:
+                    exact = mpfr_add(wide_, a_, b_, MPFR_RNDN);
+                    break;
+                case Operation::Sub:
+                    exact = mpfr_sub(wide_, a_, b_, MPFR_RNDN);
+                    break;
             }
             if (exact == 0) ++coverage.ties;
         }
@@ -440,9 +470,7 @@ private:
 
 enum class Oracle { X87, Mpfr };
 
-std::uint64_t seedFor(Operation op) {
-    return 0x7A3D5EED00000000u + static_cast<std::uint64_t>(op);
-}
+std::uint64_t seedFor(Operation op) { return 0x7A3D5EED00000000u + static_cast<std::uint64_t>(op); }
 
 void runDifferential(Operation op, Oracle oracle) {
     if (oracle == Oracle::X87 && !longDoubleIsX87()) {
@@ -460,14 +488,14 @@ void runDifferential(Operation op, Oracle oracle) {
         ++compared;
         if (got != want) {
             if (++mismatches <= MismatchesShown) {
-                ADD_FAILURE() << name(op) << "(" << hex(a) << ", " << hex(b) << ") = " << hex(got)
-                              << ", oracle gives " << hex(want) << " (case " << i << ")";
+                ADD_FAILURE() << name(op) << "(" << hex(a) << ", " << hex(b) << ") = " << hex(got) << ", oracle gives "
+                              << hex(want) << " (case " << i << ")";
             }
         }
     }
     const char* oracleName = oracle == Oracle::X87 ? "x87 long double" : "MPFR 64-bit";
-    std::cout << "[ compared ] " << name(op) << " vs " << oracleName << ": " << compared
-              << " cases, " << mismatches << " mismatches\n";
+    std::cout << "[ compared ] " << name(op) << " vs " << oracleName << ": " << compared << " cases, " << mismatches
+              << " mismatches\n";
     ::testing::Test::RecordProperty("compared", std::to_string(compared));
     ::testing::Test::RecordProperty("mismatches", std::to_string(mismatches));
     EXPECT_EQ(mismatches, 0) << "of " << compared << " cases";
@@ -505,17 +533,16 @@ void runRoundingDifferential(Oracle oracle) {
         const Extended x = source.nextForRounding();
         ASSERT_TRUE(isCanonical(x)) << hex(x);
         const std::int16_t got = roundToInt16Wrapped(x);
-        const std::int16_t want =
-            oracle == Oracle::X87 ? x87RoundToInt16Wrapped(x) : mpfr.roundToInt16Wrapped(x);
+        const std::int16_t want = oracle == Oracle::X87 ? x87RoundToInt16Wrapped(x) : mpfr.roundToInt16Wrapped(x);
         ++compared;
         if (got != want && ++mismatches <= MismatchesShown) {
-            ADD_FAILURE() << "roundToInt16Wrapped(" << hex(x) << ") = " << got << ", oracle gives "
-                          << want << " (case " << i << ")";
+            ADD_FAILURE() << "roundToInt16Wrapped(" << hex(x) << ") = " << got << ", oracle gives " << want << " (case "
+                          << i << ")";
         }
     }
     const char* oracleName = oracle == Oracle::X87 ? "x87 long double" : "MPFR 64-bit";
-    std::cout << "[ compared ] roundToInt16Wrapped vs " << oracleName << ": " << compared
-              << " cases, " << mismatches << " mismatches\n";
+    std::cout << "[ compared ] roundToInt16Wrapped vs " << oracleName << ": " << compared << " cases, " << mismatches
+              << " mismatches\n";
     ::testing::Test::RecordProperty("compared", std::to_string(compared));
     EXPECT_EQ(mismatches, 0) << "of " << compared << " cases";
 }
@@ -676,33 +703,37 @@ TEST(ExtendedArithExact, RoundingTable) {
         {"(2^64 - 1) + 1 carries", extendedAdd(value(false, 63, ~std::uint64_t{0}), one), value(false, 64, TopBit)},
         {"(2^64 - 1) + 0.5 ties up", extendedAdd(value(false, 63, ~std::uint64_t{0}), value(false, -1, TopBit)),
          value(false, 64, TopBit)},
-        {"(2^31 + 1)^2 exact", extendedMul(value(false, 31, TopBit | (TopBit >> 31)), value(false, 31, TopBit | (TopBit >> 31))),
+        {"(2^31 + 1)^2 exact",
+         extendedMul(value(false, 31, TopBit | (TopBit >> 31)), value(false, 31, TopBit | (TopBit >> 31))),
          value(false, 62, TopBit | (TopBit >> 30) | 2u)},
-        {"(2^32 + 1)^2 ties down", extendedMul(value(false, 32, TopBit | (TopBit >> 32)), value(false, 32, TopBit | (TopBit >> 32))),
+        {"(2^32 + 1)^2 ties down",
+         extendedMul(value(false, 32, TopBit | (TopBit >> 32)), value(false, 32, TopBit | (TopBit >> 32))),
          value(false, 64, TopBit | (TopBit >> 31))},
-        {"(2^32 + 1)(2^32 + 3) ties up", extendedMul(value(false, 32, TopBit | (TopBit >> 32)),
-                                                    value(false, 32, TopBit | (TopBit >> 31) | (TopBit >> 32))),
+        {"(2^32 + 1)(2^32 + 3) ties up",
+         extendedMul(value(false, 32, TopBit | (TopBit >> 32)),
+                     value(false, 32, TopBit | (TopBit >> 31) | (TopBit >> 32))),
          value(false, 64, TopBit | (TopBit >> 30) | 2u)},
         {"(2^63 + 1)^2 rounds down", extendedMul(value(false, 63, TopBit | 1u), value(false, 63, TopBit | 1u)),
          value(false, 126, TopBit | 2u)},
-        {"(2^64 - 1)^2 rounds down", extendedMul(value(false, 63, ~std::uint64_t{0}), value(false, 63, ~std::uint64_t{0})),
+        {"(2^64 - 1)^2 rounds down",
+         extendedMul(value(false, 63, ~std::uint64_t{0}), value(false, 63, ~std::uint64_t{0})),
          value(false, 127, ~std::uint64_t{0} - 1)},
         // The ends of the range.
         {"largest * 2 overflows", extendedMul(largest, value(false, 1, TopBit)), Infinity},
         {"largest + largest overflows", extendedAdd(largest, largest), Infinity},
         {"-largest - largest overflows", extendedSub(negated(largest), largest), negated(Infinity)},
         {"largest + quarter ulp stays", extendedAdd(largest, Extended{false, MaxFiniteExponent - 65, TopBit}), largest},
-        {"largest + half ulp ties up and overflows", extendedAdd(largest, Extended{false, MaxFiniteExponent - 64, TopBit}),
-         Infinity},
+        {"largest + half ulp ties up and overflows",
+         extendedAdd(largest, Extended{false, MaxFiniteExponent - 64, TopBit}), Infinity},
         {"smallest normal / 2", extendedMul(Extended{false, 1, TopBit}, value(false, -1, TopBit)),
          Extended{false, 0, TopBit >> 1}},
-        {"denormal + denormal becomes normal", extendedAdd(Extended{false, 0, TopBit >> 1}, Extended{false, 0, TopBit >> 1}),
-         Extended{false, 1, TopBit}},
+        {"denormal + denormal becomes normal",
+         extendedAdd(Extended{false, 0, TopBit >> 1}, Extended{false, 0, TopBit >> 1}), Extended{false, 1, TopBit}},
         {"smallest normal - smallest denormal", extendedSub(Extended{false, 1, TopBit}, Extended{false, 0, 1}),
          Extended{false, 0, TopBit - 1}},
         {"smallest denormal / 2 ties to 0", extendedMul(Extended{false, 0, 1}, value(false, -1, TopBit)), Extended{}},
-        {"smallest denormal * 0.75 rounds to it", extendedMul(Extended{false, 0, 1}, value(false, -1, 0xC000000000000000u)),
-         Extended{false, 0, 1}},
+        {"smallest denormal * 0.75 rounds to it",
+         extendedMul(Extended{false, 0, 1}, value(false, -1, 0xC000000000000000u)), Extended{false, 0, 1}},
         {"3 * smallest denormal / 2 ties to 2", extendedMul(Extended{false, 0, 3}, value(false, -1, TopBit)),
          Extended{false, 0, 2}},
     };

@@ -14,8 +14,7 @@ namespace tamro::test {
 // "+3FFF:8000000000000000": sign, biased exponent, significand.
 inline std::string hex(const Extended& x) {
     char text[48];
-    std::snprintf(text, sizeof text, "%c%04" PRIX16 ":%016" PRIX64, x.negative ? '-' : '+', x.exponent,
-                  x.significand);
+    std::snprintf(text, sizeof text, "%c%04" PRIX16 ":%016" PRIX64, x.negative ? '-' : '+', x.exponent, x.significand);
     return text;
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/fatal.h"
-#include "numeric/real6.h"
 #include "numeric/hex_text.h"
+#include "numeric/real6.h"
 
 namespace tamro {
 namespace {
@@ -95,8 +95,8 @@ TEST(Real6, NarrowingRoundsTiesAwayFromZeroAndFailsOnOverflow) {
 }
 
 TEST(Real6, ExponentByteZeroReadsAsPositiveZero) {
-    for (const Real6& stored : {Real6{{0x00, 0x12, 0x34, 0x56, 0x78, 0x9A}},
-                                Real6{{0x00, 0x00, 0x00, 0x00, 0x00, 0x80}}}) {
+    for (const Real6& stored :
+         {Real6{{0x00, 0x12, 0x34, 0x56, 0x78, 0x9A}}, Real6{{0x00, 0x00, 0x00, 0x00, 0x00, 0x80}}}) {
         SCOPED_TRACE(hex(stored));
         EXPECT_EQ(real6ToExtended(stored), Extended{});
     }

@@ -14,12 +14,12 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "numeric/hex_text.h"
+#include "numeric/mpfr_number.h"
 #include "numeric/real6.h"
 #include "numeric/sine_cosine.h"
 #include "numeric/sine_cosine_quick.h"
 #include "numeric/sine_cosine_tables.h"
-#include "numeric/hex_text.h"
-#include "support/mpfr_number.h"
 
 namespace tamro {
 namespace {
@@ -29,7 +29,7 @@ constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
 using test::hex;
 
 // An MPFR number of ample precision for checking constants.
-using Exact = test::MpfrNumber<400>;
+using Exact = MpfrNumber<400>;
 
 // held = held * 2^64 + word, exactly.
 void pushWord(mpfr_ptr held, std::uint64_t word) {
@@ -119,9 +119,8 @@ void expectSameAsMpfr(const Extended& x, Tally& tally) {
     if (inQuickRange(x)) ++tally.inQuickRange;
     if (sineCosineQuick(x, quick)) {
         ++tally.quick;
-        ASSERT_EQ(quick, reference) << "x " << hex(x) << ": sin " << hex(quick.sine) << " vs "
-                                    << hex(reference.sine) << ", cos " << hex(quick.cosine) << " vs "
-                                    << hex(reference.cosine);
+        ASSERT_EQ(quick, reference) << "x " << hex(x) << ": sin " << hex(quick.sine) << " vs " << hex(reference.sine)
+                                    << ", cos " << hex(quick.cosine) << " vs " << hex(reference.cosine);
     }
     ASSERT_EQ(sineCosine(x), reference) << hex(x);
 }
@@ -191,8 +190,7 @@ TEST(QuickSineCosine, MatchesMpfrOnFullSignificands) {
     std::mt19937_64 rng(17);
     Tally tally;
     for (int i = 0; i < 100000; ++i) {
-        const Extended x{(rng() & 1) != 0, static_cast<std::uint16_t>(ExtendedBias - 30 + rng() % 66),
-                         rng() | TopBit};
+        const Extended x{(rng() & 1) != 0, static_cast<std::uint16_t>(ExtendedBias - 30 + rng() % 66), rng() | TopBit};
         expectSameAsMpfr(x, tally);
         if (HasFatalFailure()) return;
     }
@@ -264,7 +262,10 @@ TEST(SineCosine, ZeroGivesItsOwnSignAndCosineOne) {
 
 TEST(SineCosine, MagnitudesOfTwoToTheSixtyFourAndMoreEndWithError207) {
     const Extended cases[] = {
-        power(false, 64), power(true, 64), power(false, 64, TopBit | 1u), power(false, 127, 0xFFFFFFFFFF000000u),
+        power(false, 64),
+        power(true, 64),
+        power(false, 64, TopBit | 1u),
+        power(false, 127, 0xFFFFFFFFFF000000u),
         Extended{true, ExtendedMaxExponent - 1, ~std::uint64_t{0}},
     };
     for (const Extended& x : cases) {

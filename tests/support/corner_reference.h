@@ -24,13 +24,17 @@ namespace tamro::reference {
 
 // Corners 1..8 as signs of the half-extents.
 inline constexpr std::array<std::array<int, 3>, 8> Signs{{
-    {-1, +1, +1}, {+1, +1, +1}, {+1, +1, -1}, {-1, +1, -1},
-    {-1, -1, +1}, {+1, -1, +1}, {+1, -1, -1}, {-1, -1, -1},
+    {-1, +1, +1},
+    {+1, +1, +1},
+    {+1, +1, -1},
+    {-1, +1, -1},
+    {-1, -1, +1},
+    {+1, -1, +1},
+    {+1, -1, -1},
+    {-1, -1, -1},
 }};
 
-inline std::int16_t wrap16(int value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+inline std::int16_t wrap16(int value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
 
 // A brush's fields read straight from its stored bytes, apart from the
 // product's decoding, so that a decoding fault shows up in the map.
@@ -41,7 +45,9 @@ struct RawBrush {
     std::string_view texture;  // a length above the room of 17 takes the whole room
 };
 
-inline int i16At(const std::uint8_t* at) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8)); }
+inline int i16At(const std::uint8_t* at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8));
+}
 
 // `bytes` must outlive the texture view.
 inline RawBrush rawBrush(const BrushBytes& bytes) {

@@ -22,8 +22,7 @@ Real6 real6(double value) {
     return extendedToReal6(wide);
 }
 
-Real6 real6Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
-                 std::uint8_t b4, std::uint8_t b5) {
+Real6 real6Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4, std::uint8_t b5) {
     return Real6{{b0, b1, b2, b3, b4, b5}};
 }
 
@@ -49,9 +48,14 @@ EntityRecord entity(std::vector<std::string_view> keyLines) {
 }
 
 BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner, std::string_view tex) {
-    return BrushRecord{.centerX = centre.x, .centerY = centre.y, .centerZ = centre.z,
-                       .halfExtentX = half.x, .halfExtentY = half.y, .halfExtentZ = half.z,
-                       .ownerEntity = owner, .texture = texture(tex)};
+    return BrushRecord{.centerX = centre.x,
+                       .centerY = centre.y,
+                       .centerZ = centre.z,
+                       .halfExtentX = half.x,
+                       .halfExtentY = half.y,
+                       .halfExtentZ = half.z,
+                       .ownerEntity = owner,
+                       .texture = texture(tex)};
 }
 
 EntityRecord withOrigin(EntityRecord record, std::uint8_t flag, Xyz origin) {
@@ -140,21 +144,19 @@ std::string unhex(std::string_view text) {
 ExampleLevel exampleLevel() {
     ExampleLevel level;
     EntityRecord world = entity({R"("classname" "worldspawn")", R"("message" "Example hall")"});
-    const EntityRecord light =
-        withOrigin(entity({R"("classname" "light")", R"("light" "300")"}), 1, {0, 0, 96});
+    const EntityRecord light = withOrigin(entity({R"("classname" "light")", R"("light" "300")"}), 1, {0, 0, 96});
     const EntityRecord player =
         withOrigin(entity({R"("classname" "info_player_start")", R"("angle" "90")"}), 1, {0, -160, 24});
-    EntityRecord door = entity({R"("classname" "func_door")", R"("angle" "-1")",
-                                R"("speed" "100")"});
+    EntityRecord door = entity({R"("classname" "func_door")", R"("angle" "-1")", R"("speed" "100")"});
     level.entities = {world, light, player, door};
 
     level.brushes = {
-        box({0, 0, -8}, {256, 256, 8}, 0, "floor1"),      // floor
-        box({0, 0, 200}, {256, 256, 8}, 0, "ceil1"),      // ceiling
-        box({-264, 0, 96}, {8, 256, 112}, 0, "wall1"),    // west wall
-        box({264, 0, 96}, {8, 256, 112}, 0, "wall1"),     // east wall
-        box({0, 264, 96}, {256, 8, 112}, 0, "wall1"),     // north wall
-        box({0, -264, 96}, {256, 8, 112}, 0, "wall1"),    // south wall
+        box({0, 0, -8}, {256, 256, 8}, 0, "floor1"),    // floor
+        box({0, 0, 200}, {256, 256, 8}, 0, "ceil1"),    // ceiling
+        box({-264, 0, 96}, {8, 256, 112}, 0, "wall1"),  // west wall
+        box({264, 0, 96}, {8, 256, 112}, 0, "wall1"),   // east wall
+        box({0, 264, 96}, {256, 8, 112}, 0, "wall1"),   // north wall
+        box({0, -264, 96}, {256, 8, 112}, 0, "wall1"),  // south wall
     };
     BrushRecord ramp = box({0, 128, 24}, {64, 32, 8}, 0, "metal2");
     ramp.angleX = real6(15);  // a tilted ramp

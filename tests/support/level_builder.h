@@ -17,8 +17,7 @@ namespace tamro::test {
 Real6 real6(double value);
 
 // The Real6 with these six bytes in storage order.
-Real6 real6Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
-                 std::uint8_t b4, std::uint8_t b5);
+Real6 real6Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4, std::uint8_t b5);
 
 LengthText<TextureRoom> texture(std::string_view name);
 LengthText<KeyLineRoom> keyLine(std::string_view text);

@@ -10,7 +10,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const tamro::test::ExampleLevel level = tamro::test::exampleLevel();
-    tamro::test::writeLevel(std::filesystem::path(argv[1]) / "e1m1", level.brushes,
-                            level.entities);
+    tamro::test::writeLevel(std::filesystem::path(argv[1]) / "e1m1", level.brushes, level.entities);
     return 0;
 }

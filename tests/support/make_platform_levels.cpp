@@ -25,10 +25,10 @@
 #include "geometry/box_corner.h"
 #include "level/records.h"
 #include "numeric/extended.h"
+#include "numeric/mpfr_number.h"
 #include "numeric/real6.h"
 #include "numeric/sine_cosine.h"
 #include "support/level_builder.h"
-#include "support/mpfr_number.h"
 
 namespace tamro::test {
 namespace {
@@ -98,14 +98,8 @@ Real6 real6Next(const Real6& value, std::int64_t steps) {
     return raw6(static_cast<int>(index >> 39), index & FractionMask, negative);
 }
 
-double toDouble(const Extended& x) {
-    if (isZero(x)) return 0.0;
-    const double magnitude = std::ldexp(static_cast<double>(x.significand), x.exponent - ExtendedBias - 63);
-    return x.negative ? -magnitude : magnitude;
-}
-
 // MPFR at double precision, so that no host's libm decides a level.
-using Real = test::MpfrNumber<53>;
+using Real = MpfrNumber<53>;
 
 // f(x, y) for hypot and atan2.
 double mpfrOf(int (*function)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), double x, double y) {
@@ -144,12 +138,18 @@ using Angles = std::array<Real6, 3>;
 // Values outside the 16-bit range wrap, as two's complement does.
 std::int16_t wrap(int value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
 
-BrushRecord brush(Triple centre = {0, 0, 0}, Triple half = {16, 16, 16}, Angles angles = {},
-                  int owner = 0, std::string_view tex = "wall", int textureLength = -1) {
-    return BrushRecord{.centerX = wrap(centre[0]), .centerY = wrap(centre[1]), .centerZ = wrap(centre[2]),
-                       .halfExtentX = wrap(half[0]), .halfExtentY = wrap(half[1]),
-                       .halfExtentZ = wrap(half[2]), .angleX = angles[0], .angleY = angles[1],
-                       .angleZ = angles[2], .ownerEntity = static_cast<std::uint16_t>(owner & 0xFFFF),
+BrushRecord brush(Triple centre = {0, 0, 0}, Triple half = {16, 16, 16}, Angles angles = {}, int owner = 0,
+                  std::string_view tex = "wall", int textureLength = -1) {
+    return BrushRecord{.centerX = wrap(centre[0]),
+                       .centerY = wrap(centre[1]),
+                       .centerZ = wrap(centre[2]),
+                       .halfExtentX = wrap(half[0]),
+                       .halfExtentY = wrap(half[1]),
+                       .halfExtentZ = wrap(half[2]),
+                       .angleX = angles[0],
+                       .angleY = angles[1],
+                       .angleZ = angles[2],
+                       .ownerEntity = static_cast<std::uint16_t>(owner & 0xFFFF),
                        .texture = textField<TextureRoom>(tex, textureLength)};
 }
 
@@ -209,29 +209,29 @@ Triple randomTriple(Random& rng) { return {randomInt16(rng), randomInt16(rng), r
 // Angles of every kind; none reaches 2^63 radians.
 Real6 randomAngle(Random& rng) {
     switch (rng.below(9)) {
-    case 0:  // zero, with garbage behind the zero exponent byte
-        return randomRaw6(rng, 0, 0);
-    case 1:  // whole multiples of 90, far beyond one turn as well
-        return real6(90.0 * static_cast<double>(rng.coin() ? rng.between(-8, 8) : rng.between(-400, 400)));
-    case 2: {  // the usual angles
-        static const double usual[] = {30, 45, 60, -30, -45, -60, 15, 22.5, 135, -135, 1, -1, 0.1};
-        return real6(rng.pick(usual));
-    }
-    case 3:  // small: from the smallest Real6 up to about 1e-3 degrees
-        return randomRaw6(rng, 1, 119);
-    case 4:  // ordinary fractional degrees
-        return real6(rng.uniform(-1000, 1000));
-    case 5:  // huge: up to just below 2^68 degrees (about 2^62 radians)
-        return randomRaw6(rng, 0x90, 0xC4);
-    case 6:  // the top of the range below 2^63 radians
-        return randomRaw6(rng, 0xC5, 0xC5, 38);
-    case 7:  // fully random bytes with the exponent kept below 0xC5
-        return randomRaw6(rng, 0, 0xC4);
-    default: {
-        static const int divisors[] = {1, 2, 3, 7, 1000};
-        const auto numerator = static_cast<double>(rng.between(-1000000, 1000000));
-        return real6(numerator / rng.pick(divisors));
-    }
+        case 0:  // zero, with garbage behind the zero exponent byte
+            return randomRaw6(rng, 0, 0);
+        case 1:  // whole multiples of 90, far beyond one turn as well
+            return real6(90.0 * static_cast<double>(rng.coin() ? rng.between(-8, 8) : rng.between(-400, 400)));
+        case 2: {  // the usual angles
+            static const double usual[] = {30, 45, 60, -30, -45, -60, 15, 22.5, 135, -135, 1, -1, 0.1};
+            return real6(rng.pick(usual));
+        }
+        case 3:  // small: from the smallest Real6 up to about 1e-3 degrees
+            return randomRaw6(rng, 1, 119);
+        case 4:  // ordinary fractional degrees
+            return real6(rng.uniform(-1000, 1000));
+        case 5:  // huge: up to just below 2^68 degrees (about 2^62 radians)
+            return randomRaw6(rng, 0x90, 0xC4);
+        case 6:  // the top of the range below 2^63 radians
+            return randomRaw6(rng, 0xC5, 0xC5, 38);
+        case 7:  // fully random bytes with the exponent kept below 0xC5
+            return randomRaw6(rng, 0, 0xC4);
+        default: {
+            static const int divisors[] = {1, 2, 3, 7, 1000};
+            const auto numerator = static_cast<double>(rng.between(-1000000, 1000000));
+            return real6(numerator / rng.pick(divisors));
+        }
     }
 }
 
@@ -240,8 +240,7 @@ Angles randomAngles(Random& rng) { return {randomAngle(rng), randomAngle(rng), r
 BrushRecord randomBrush(Random& rng, int entities, double ownerSpread = 0.05) {
     int owner = static_cast<int>(rng.below(static_cast<std::uint64_t>(entities)));
     if (rng.chance(ownerSpread)) {  // owned by no loaded entity
-        const int strays[] = {entities, entities + 1, 32767, 32768, 65535,
-                              static_cast<int>(rng.below(65536))};
+        const int strays[] = {entities, entities + 1, 32767, 32768, 65535, static_cast<int>(rng.below(65536))};
         owner = rng.pick(strays);
     }
     const Triple centre = randomTriple(rng);
@@ -263,7 +262,7 @@ EntityRecord randomEntity(Random& rng) {
 // The converter's radian value of `degrees`, and a cos r - b sin r in doubles.
 double rotated(int a, int b, const Real6& degrees) {
     const SineCosine turn = sineCosineMpfr(real6ToExtended(degToRad(degrees)));
-    return a * toDouble(turn.cosine) - b * toDouble(turn.sine);
+    return a * extendedToDouble(turn.cosine) - b * extendedToDouble(turn.sine);
 }
 
 struct Tie {
@@ -275,7 +274,7 @@ struct Tie {
 // quarter of half a Real6 unit of an odd multiple of 0.5, so that the Real6
 // rounding makes it an exact tie k + 0.5 for the integer rounding.
 Tie findTie(Random& rng) {
-    const double radiansPerDegree = toDouble(RadiansPerDegree);
+    const double radiansPerDegree = extendedToDouble(RadiansPerDegree);
     for (;;) {
         const int a = static_cast<int>(rng.between(-32767, 32767));
         const int b = rng.chance(0.3) ? 0 : static_cast<int>(rng.between(-32767, 32767));
@@ -304,9 +303,9 @@ Tie findTie(Random& rng) {
 BrushRecord tieBrush(Random& rng, std::size_t axis) {
     const Tie tie = findTie(rng);
     const int third = static_cast<int>(rng.between(-1000, 1000));
-    Triple half = axis == 0 ? Triple{third, tie.a, tie.b}
-                 : axis == 1 ? Triple{tie.a, third, tie.b}
-                             : Triple{tie.a, tie.b, third};
+    Triple half = axis == 0   ? Triple{third, tie.a, tie.b}
+                  : axis == 1 ? Triple{tie.a, third, tie.b}
+                              : Triple{tie.a, tie.b, third};
     Angles angles = angleAbout(axis, tie.angle);
     if (rng.chance(0.3)) {  // later rotations by quarter turns carry the tie on
         for (std::size_t i = axis + 1; i < 3; ++i) {
@@ -356,7 +355,7 @@ Level wrapAround(Random& rng) {
         b.push_back(brush({0, 0, 0}, half, angleAbout(axis, real6(45))));
         b.push_back(brush({0, 0, 0}, half, angleAbout(axis, real6(-45))));
     }
-    const std::array<double, 3> sets[] = {{0, 0, 0},    {90, 0, 0},      {0, 90, 0},  {0, 0, 90},
+    const std::array<double, 3> sets[] = {{0, 0, 0},    {90, 0, 0},      {0, 90, 0},   {0, 0, 90},
                                           {45, 45, 45}, {180, 270, -90}, {30, 60, 120}};
     for (const auto& degrees : sets) {
         const Angles angles{real6(degrees[0]), real6(degrees[1]), real6(degrees[2])};
@@ -478,8 +477,7 @@ Level outOfFormat(Random&) {
     // Length bytes beyond their room: every platform must still agree.
     const Entities ents{World, entityOf({std::string(50, 'k'), "short"}, 1, {5, 5, 5}, {51, 255})};
     const Brushes b{brush({0, 0, 0}, {16, 16, 16}, {}, 1, std::string(17, 't'), 18),
-                    brush({0, 0, 0}, {16, 16, 16}, {}, 1, "abc", 255),
-                    brush({0, 0, 0}, {16, 16, 16}, {}, 0, "ok")};
+                    brush({0, 0, 0}, {16, 16, 16}, {}, 1, "abc", 255), brush({0, 0, 0}, {16, 16, 16}, {}, 0, "ok")};
     return {b, ents};
 }
 
@@ -528,8 +526,7 @@ Level randomBytes(Random& rng) {
     for (int i = 0; i < 651; ++i) {
         const Triple centre = randomTriple(rng);
         const Triple half = randomTriple(rng);
-        const Angles angles{randomBytesAngle(rng, 0xC4), randomBytesAngle(rng, 0xC4),
-                            randomBytesAngle(rng, 0xC4)};
+        const Angles angles{randomBytesAngle(rng, 0xC4), randomBytesAngle(rng, 0xC4), randomBytesAngle(rng, 0xC4)};
         const int owner = static_cast<int>(rng.below(101));
         brushes.push_back(brush(centre, half, angles, owner, randomText(rng, 17)));
     }
@@ -554,8 +551,7 @@ void fatal207(Random& rng, std::map<std::string, Level>& levels) {
     // Fully random bytes, every exponent allowed: most such levels end in 207.
     Brushes brushes;
     for (int i = 0; i < 40; ++i) {
-        const Angles angles{randomBytesAngle(rng, 255), randomBytesAngle(rng, 255),
-                            randomBytesAngle(rng, 255)};
+        const Angles angles{randomBytesAngle(rng, 255), randomBytesAngle(rng, 255), randomBytesAngle(rng, 255)};
         brushes.push_back(brush({0, 0, 0}, {64, 64, 64}, angles));
     }
     levels["err207-random-bytes"] = {brushes, {World}};

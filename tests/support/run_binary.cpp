@@ -22,20 +22,21 @@ namespace {
 
 // Only calls that are safe between fork and exec: the test process may have
 // other threads, so nothing here allocates.
-[[noreturn]] void startChild(const fs::path& dir, char* const* argv, const RunOptions& options,
-                             const int pipeFds[2]) {
+[[noreturn]] void startChild(const fs::path& dir, char* const* argv, const RunOptions& options, const int pipeFds[2]) {
     if (::chdir(dir.c_str()) != 0) ::_exit(120);
     switch (options.console) {
-    case Console::Pipe:
-    case Console::ReaderGone:
-        if (::dup2(pipeFds[1], STDOUT_FILENO) < 0) ::_exit(121);
-        break;
-    case Console::Closed: ::close(STDOUT_FILENO); break;
-    case Console::DevFull: {
-        const int full = ::open("/dev/full", O_WRONLY);
-        if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0) ::_exit(121);
-        break;
-    }
+        case Console::Pipe:
+        case Console::ReaderGone:
+            if (::dup2(pipeFds[1], STDOUT_FILENO) < 0) ::_exit(121);
+            break;
+        case Console::Closed:
+            ::close(STDOUT_FILENO);
+            break;
+        case Console::DevFull: {
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0) ::_exit(121);
+            break;
+        }
     }
     // The child sees only the descriptors the case arranged (ctest and the
     // test process leave others open, which would use up a descriptor limit).
@@ -56,8 +57,7 @@ namespace {
     ::alarm(options.timeoutSeconds);
     if (options.dropPrivileges && ::geteuid() == 0) {
         const gid_t group = unprivilegedUid();
-        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 ||
-            ::setuid(unprivilegedUid()) != 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(unprivilegedUid()) != 0) {
             ::_exit(123);
         }
     }
@@ -67,8 +67,7 @@ namespace {
 
 }  // namespace
 
-RunningProgram::RunningProgram(const fs::path& dir, const std::vector<std::string>& argv,
-                               const RunOptions& options) {
+RunningProgram::RunningProgram(const fs::path& dir, const std::vector<std::string>& argv, const RunOptions& options) {
     std::vector<std::string> copies(argv);
     std::vector<char*> pointers;
     for (std::string& arg : copies) pointers.push_back(arg.data());
@@ -123,14 +122,12 @@ RunResult RunningProgram::finish() {
     return result;
 }
 
-RunResult runProgram(const fs::path& dir, const std::vector<std::string>& argv,
-                     const RunOptions& options) {
+RunResult runProgram(const fs::path& dir, const std::vector<std::string>& argv, const RunOptions& options) {
     RunningProgram program(dir, argv, options);
     return program.finish();
 }
 
-RunResult runTamro(const fs::path& dir, const std::vector<std::string>& args,
-                   const RunOptions& options) {
+RunResult runTamro(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options) {
     std::vector<std::string> argv{TAMRO_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram(dir, argv, options);
@@ -197,11 +194,10 @@ std::string printable(const std::string& bytes, bool breakLines) {
     return text;
 }
 
-std::string reportText(const std::string& base, long brushes, long entities,
-                       const std::string& output) {
-    return "TAMRO - Brannockhille\r\n---------------------\r\n" + base + ".K_B: " +
-           std::to_string(brushes) + " brushes read.\r\n" + base + ".K_E: " +
-           std::to_string(entities) + " entities read.\r\nWriting: " + output + "\r\n";
+std::string reportText(const std::string& base, long brushes, long entities, const std::string& output) {
+    return "TAMRO - Brannockhille\r\n---------------------\r\n" + base + ".K_B: " + std::to_string(brushes) +
+           " brushes read.\r\n" + base + ".K_E: " + std::to_string(entities) + " entities read.\r\nWriting: " + output +
+           "\r\n";
 }
 
 std::string fatalLine(int number, std::string_view location) {

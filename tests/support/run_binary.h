@@ -23,13 +23,13 @@ enum class Console {
 
 struct RunOptions {
     Console console = Console::Pipe;
-    bool dropPrivileges = false;  // run as an unprivileged user (when started as root)
-    long fileLimit = -1;          // RLIMIT_NOFILE for the child, when >= 0
-    bool ignoreInterrupt = false; // start with SIGINT ignored
-    long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, when >= 0; SIGXFSZ is
-                                  // always ignored, so a write past it fails as on a full disk
-    long addressLimit = -1;       // RLIMIT_AS in bytes, when >= 0
-    unsigned timeoutSeconds = 120; // a child that hangs is ended by SIGALRM (it outlives exec)
+    bool dropPrivileges = false;    // run as an unprivileged user (when started as root)
+    long fileLimit = -1;            // RLIMIT_NOFILE for the child, when >= 0
+    bool ignoreInterrupt = false;   // start with SIGINT ignored
+    long fileSizeLimit = -1;        // RLIMIT_FSIZE for the child, when >= 0; SIGXFSZ is
+                                    // always ignored, so a write past it fails as on a full disk
+    long addressLimit = -1;         // RLIMIT_AS in bytes, when >= 0
+    unsigned timeoutSeconds = 120;  // a child that hangs is ended by SIGALRM (it outlives exec)
 };
 
 struct RunResult {
@@ -96,8 +96,7 @@ Snapshot snapshot(const std::filesystem::path& root);
 std::string printable(const std::string& bytes, bool breakLines = false);
 
 // The five report lines of a run, each with its CR LF.
-std::string reportText(const std::string& base, long brushes, long entities,
-                       const std::string& output);
+std::string reportText(const std::string& base, long brushes, long entities, const std::string& output);
 
 // The fatal-error line with its CR LF, e.g. "Runtime error 002 at 0001:0010.\r\n".
 std::string fatalLine(int number, std::string_view location);

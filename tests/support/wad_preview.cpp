@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         for (std::uint32_t y = 0; y < t.height; ++y) {
             for (std::uint32_t x = 0; x < t.width; ++x) {
                 const tamro::Rgb colour = tamro::shownColour(t.levels[0][y * t.width + x]);
-                const std::size_t at = static_cast<std::size_t>(((Gap + static_cast<int>(y)) * width + x0 + static_cast<int>(x)) * 3);
+                const std::size_t at =
+                    static_cast<std::size_t>(((Gap + static_cast<int>(y)) * width + x0 + static_cast<int>(x)) * 3);
                 rgb[at] = colour.red, rgb[at + 1] = colour.green, rgb[at + 2] = colour.blue;
             }
         }

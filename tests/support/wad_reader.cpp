@@ -7,7 +7,8 @@ namespace {
 std::uint32_t u32(std::string_view bytes, std::size_t at) {
     if (at + 4 > bytes.size()) throw BadWad("a number past the end at " + std::to_string(at));
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 

@@ -57,11 +57,16 @@ TEST(MarkerKind, ByClassname) {
         const char* classname;
         MarkerKind kind;
     } cases[] = {
-        {"info_player_start", MarkerKind::PlayerStart}, {"info_player_deathmatch", MarkerKind::PlayerStart},
-        {"light", MarkerKind::Light},                   {"light_fluoro", MarkerKind::Light},
-        {"item_health", MarkerKind::Item},              {"weapon_nailgun", MarkerKind::Item},
-        {"monster_ogre", MarkerKind::Monster},          {"trigger_once", MarkerKind::Trigger},
-        {"info_null", MarkerKind::Other},               {"", MarkerKind::Other},
+        {"info_player_start", MarkerKind::PlayerStart},
+        {"info_player_deathmatch", MarkerKind::PlayerStart},
+        {"light", MarkerKind::Light},
+        {"light_fluoro", MarkerKind::Light},
+        {"item_health", MarkerKind::Item},
+        {"weapon_nailgun", MarkerKind::Item},
+        {"monster_ogre", MarkerKind::Monster},
+        {"trigger_once", MarkerKind::Trigger},
+        {"info_null", MarkerKind::Other},
+        {"", MarkerKind::Other},
         {"Light", MarkerKind::Other},  // engines match classnames in exact case
     };
     for (const auto& c : cases) {

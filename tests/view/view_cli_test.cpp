@@ -49,21 +49,38 @@ TEST(ViewProgram, LinesStatusAndFiles) {
     };
     const auto example = [](const fs::path& dir) { copyExample(dir, "e1m1"); };
     const std::vector<Case> cases{
-        {"a level", example, {"e1m1"}, std::string("e1m1.svg") + ExampleSummary, 0,
+        {"a level",
+         example,
+         {"e1m1"},
+         std::string("e1m1.svg") + ExampleSummary,
+         0,
          {"e1m1.k_b", "e1m1.k_e", "e1m1.svg"}},
-        {"a level file's name", example, {"e1m1.K_B"}, std::string("e1m1.svg") + ExampleSummary, 0,
+        {"a level file's name",
+         example,
+         {"e1m1.K_B"},
+         std::string("e1m1.svg") + ExampleSummary,
+         0,
          {"e1m1.k_b", "e1m1.k_e", "e1m1.svg"}},
-        {"named after OUT", example, {"e1m1", "hall.map"}, std::string("hall.svg") + ExampleSummary, 0,
+        {"named after OUT",
+         example,
+         {"e1m1", "hall.map"},
+         std::string("hall.svg") + ExampleSummary,
+         0,
          {"e1m1.k_b", "e1m1.k_e", "hall.svg"}},
-        {"the drawing would take the level's place", [](const fs::path& dir) {
+        {"the drawing would take the level's place",
+         [](const fs::path& dir) {
              copyExample(dir, "e1m1");
              fs::create_symlink("e1m1.k_e", dir / "e1m1.svg");
          },
-         {"e1m1"}, "Runtime error 005 at 0005:0010.\r\n", 5, {"e1m1.k_b", "e1m1.k_e", "e1m1.svg"}},
+         {"e1m1"},
+         "Runtime error 005 at 0005:0010.\r\n",
+         5,
+         {"e1m1.k_b", "e1m1.k_e", "e1m1.svg"}},
         {"no level", [](const fs::path&) {}, {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2, {}},
         // A folder: a card per level, DOS-era capitals too; the page is
         // written even though one level cannot be read.
-        {"a folder", [](const fs::path& dir) {
+        {"a folder",
+         [](const fs::path& dir) {
              fs::create_directory(dir / "maps");
              copyExample(dir / "maps", "E2M1");
              fs::rename(dir / "maps/E2M1.k_b", dir / "maps/E2M1.K_B");
@@ -79,8 +96,12 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          1,
          {"maps/E2M1.K_B", "maps/E2M1.k_e", "maps/E2M1.svg", "maps/cut.k_b", "maps/cut.k_e", "maps/e1m1.k_b",
           "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
-        {"an empty folder", [](const fs::path& dir) { fs::create_directory(dir / "maps"); }, {"maps/"},
-         "maps/index.html: 0 levels\r\n", 0, {"maps/index.html"}},
+        {"an empty folder",
+         [](const fs::path& dir) { fs::create_directory(dir / "maps"); },
+         {"maps/"},
+         "maps/index.html: 0 levels\r\n",
+         0,
+         {"maps/index.html"}},
         {"the version", [](const fs::path&) {}, {"--version"}, "tamro-view " TAMRO_VERSION "\r\n", 0, {}},
     };
     for (const Case& c : cases) {
@@ -106,7 +127,8 @@ TEST(ViewProgram, FolderPageCards) {
     for (const char* part :
          {"<h1>Levels in .</h1>", "<p>2 levels</p>", "<img src=\"e1m1.svg#top-view\" alt=\"top view of e1m1\">",
           "<h2>e1m1</h2>\n<p>10 brushes, 4 entities</p>\n<p>0 findings</p>",
-          "<p class=\"error\">Runtime error 100 at 0001:0024.</p>\n<p>a level file is empty or ends in a cut-short record</p>"}) {
+          "<p class=\"error\">Runtime error 100 at 0001:0024.</p>\n<p>a level file is empty or ends in a cut-short "
+          "record</p>"}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;
     }
 }

@@ -25,29 +25,36 @@ struct Case {
 TEST(TextureUses, NamesCountsAndReasons) {
     const Case cases[] = {
         // The map writes entity 0's brushes first, wherever they stand in the file.
-        {"writing order", {textured("door1", 1), textured("floor1"), textured("wall1"), textured("floor1")},
+        {"writing order",
+         {textured("door1", 1), textured("floor1"), textured("wall1"), textured("floor1")},
          {{"floor1", 2, {}, {}}, {"wall1", 1, {}, {}}, {"door1", 1, {}, {}}}},
-        {"one texture in any letter case", {textured("WALL1"), textured("wall1"), textured("Wall1")},
+        {"one texture in any letter case",
+         {textured("WALL1"), textured("wall1"), textured("Wall1")},
          {{"WALL1", 3, {}, {}}}},
         {"a brush left out of the map is no use", {textured("wall1"), textured("lost", 7)}, {{"wall1", 1, {}, {}}}},
         {"names a wad cannot hold",
          {textured(""), textured("wo od"), textured("sixteen_bytes_xy"), textured("wood\xE9")},
          {{"", 1, "empty texture name: a map compiler stops at this brush's face lines", {}},
-          {"wo od", 1,
+          {"wo od",
+           1,
            "texture name holds byte 0x20 (a space): a map compiler splits the name there and stops at this"
            " brush's face lines",
            {}},
           {"sixteen_bytes_xy", 1, "texture name of 16 bytes: a compiler's texture table holds 15 at most", {}},
-          {"wood\xE9", 1, "texture name ends with byte 0xE9: a map compiler reads it as the shorter name \"wood\"",
+          {"wood\xE9",
+           1,
+           "texture name ends with byte 0xE9: a map compiler reads it as the shorter name \"wood\"",
            {}}}},
         // Engines warn on an animation of one frame and refuse one with a gap.
         {"a lone first frame gets a second", {textured("+0lava")}, {{"+0lava", 1, {}, {"+1lava"}}}},
-        {"gaps are filled, in the level's spelling", {textured("+2Slime"), textured("+0slime")},
+        {"gaps are filled, in the level's spelling",
+         {textured("+2Slime"), textured("+0slime")},
          {{"+2Slime", 1, {}, {"+1Slime"}}, {"+0slime", 1, {}, {}}}},
         {"a sequence without its first frame", {textured("+1fire")}, {{"+1fire", 1, {}, {"+0fire"}}}},
         {"two frames need nothing", {textured("+0a1"), textured("+1A1")}, {{"+0a1", 1, {}, {}}, {"+1A1", 1, {}, {}}}},
         {"the alternate sequence", {textured("+bbutton")}, {{"+bbutton", 1, {}, {"+abutton"}}}},
-        {"not animations", {textured("+x"), textured("+"), textured("*water1"), textured("sky1")},
+        {"not animations",
+         {textured("+x"), textured("+"), textured("*water1"), textured("sky1")},
          {{"+x", 1, {}, {}}, {"+", 1, {}, {}}, {"*water1", 1, {}, {}}, {"sky1", 1, {}, {}}}},
     };
     for (const Case& c : cases) {

@@ -76,11 +76,13 @@ TEST(WadProgram, LinesStatusAndFiles) {
     };
     const auto example = [](const fs::path& dir) { copyExample(dir); };
     const std::vector<Case> cases{
-        {"names left out", [](const fs::path& dir) {
-             writeLevel(dir / "e1m1",
-                        {box({}, {8, 8, 8}, 0, "wall1"), box({}, {8, 8, 8}, 0, "wo od"), box({}, {8, 8, 8}, 0, "SKY2"),
-                         box({}, {8, 8, 8}, 0, "+0lava"), box({}, {8, 8, 8}, 0, "WALL1"), box({}, {8, 8, 8}, 3, "lost")},
-                        {entity({R"("classname" "worldspawn")"})});
+        {"names left out",
+         [](const fs::path& dir) {
+             writeLevel(
+                 dir / "e1m1",
+                 {box({}, {8, 8, 8}, 0, "wall1"), box({}, {8, 8, 8}, 0, "wo od"), box({}, {8, 8, 8}, 0, "SKY2"),
+                  box({}, {8, 8, 8}, 0, "+0lava"), box({}, {8, 8, 8}, 0, "WALL1"), box({}, {8, 8, 8}, 3, "lost")},
+                 {entity({R"("classname" "worldspawn")"})});
          },
          {"e1m1"},
          "wall1: 2 brushes\r\n"
@@ -89,17 +91,31 @@ TEST(WadProgram, LinesStatusAndFiles) {
          "SKY2: 1 brush, a sky of 256 x 128\r\n"
          "+0lava: 1 brush, and the frame +1lava\r\n"
          "e1m1.wad: 4 textures, 1 name left out\r\n",
-         1, {"wall1", "sky2", "+0lava", "+1lava"}},
+         1,
+         {"wall1", "sky2", "+0lava", "+1lava"}},
         // A link named as the wad leads to the level: refused before anything is written.
-        {"the wad would take the level's place", [](const fs::path& dir) {
+        {"the wad would take the level's place",
+         [](const fs::path& dir) {
              copyExample(dir);
              fs::create_symlink("e1m1.k_b", dir / "e1m1.wad");
          },
-         {"e1m1"}, ExampleLines + "Runtime error 005 at 0004:0010.\r\n", 5, {}},
-        {"no folder for the wad", example, {"e1m1", "nodir/e1m1"}, ExampleLines + "Runtime error 003 at 0004:0010.\r\n",
-         3, {}},
+         {"e1m1"},
+         ExampleLines + "Runtime error 005 at 0004:0010.\r\n",
+         5,
+         {}},
+        {"no folder for the wad",
+         example,
+         {"e1m1", "nodir/e1m1"},
+         ExampleLines + "Runtime error 003 at 0004:0010.\r\n",
+         3,
+         {}},
         {"no level", [](const fs::path&) {}, {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2, {}},
-        {"no name", [](const fs::path&) {}, {}, "usage: tamro-wad NAME [OUT]\r\n(tamro-wad --help tells more)\r\n", 0, {}},
+        {"no name",
+         [](const fs::path&) {},
+         {},
+         "usage: tamro-wad NAME [OUT]\r\n(tamro-wad --help tells more)\r\n",
+         0,
+         {}},
         {"the version", [](const fs::path&) {}, {"--version"}, "tamro-wad " TAMRO_VERSION "\r\n", 0, {}},
     };
     for (const Case& c : cases) {

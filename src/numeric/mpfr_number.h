@@ -1,12 +1,13 @@
-// One MPFR number of a given precision, released with its scope: the tests'
-// exact oracle where a host's floating point must not decide.
+// One MPFR number of a given precision, released with its scope: the sine
+// and cosine's exact source, and the tests' oracle where a host's floating
+// point must not decide. Only numeric/ and the tests include it.
 #pragma once
 
-#include <stdint.h>  // before mpfr.h, so that it declares the intmax_t calls
+#include <stdint.h>  // before mpfr.h, so that it declares the intmax_t calls (mpfr_set_uj, mpfr_get_uj)
 
 #include <mpfr.h>
 
-namespace tamro::test {
+namespace tamro {
 
 template <mpfr_prec_t Precision>
 class MpfrNumber {
@@ -17,10 +18,11 @@ public:
     MpfrNumber& operator=(const MpfrNumber&) = delete;
 
     mpfr_ptr get() { return value_; }
+    mpfr_srcptr get() const { return value_; }
     double toDouble() const { return mpfr_get_d(value_, MPFR_RNDN); }
 
 private:
     mpfr_t value_;
 };
 
-}  // namespace tamro::test
+}  // namespace tamro
