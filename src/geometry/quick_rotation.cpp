@@ -65,26 +65,17 @@ bool rotatePairQuick(std::int16_t& a, std::int16_t& b, const QuickTurn& turn) {
 
 namespace {
 
-// A turn by a radian value of zero (an angle of 0 degrees, or one so small
-// that degToRad gives zero) leaves every pair as it is: its sine is 0 and
-// its cosine 1, both exact, so a cos - b sin is a and a sin + b cos is b
-// without rounding, and settling a whole 16-bit value through Real6 gives
-// it back. Such a turn is skipped, its sine and cosine never computed.
 struct QuickPair {
-    bool none = false;
     SineCosine plain;
     QuickTurn quick;
 };
 
 QuickPair quickPairOf(const Real6& angle) {
-    const Real6 radians = degToRad(angle);
-    if (radians.bytes[0] == 0) return {true, {}, {}};
-    const SineCosine plain = sineCosine(real6ToExtended(radians));
-    return {false, plain, quickTurnOf(plain)};
+    const SineCosine plain = turnOf(angle);
+    return {plain, quickTurnOf(plain)};
 }
 
 void rotate(std::int16_t& a, std::int16_t& b, const QuickPair& turn) {
-    if (turn.none) return;
     if (!rotatePairQuick(a, b, turn.quick)) rotatePair(a, b, turn.plain);
 }
 
