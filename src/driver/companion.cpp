@@ -1,5 +1,7 @@
 #include "driver/companion.h"
 
+#include "base/text.h"
+
 #include "driver/console.h"
 #include "driver/run.h"
 
@@ -32,6 +34,15 @@ void writeLines(std::string_view text) {
 std::string levelBaseName(std::string_view argument) {
     if (endsWithLevelExtension(argument)) argument.remove_suffix(4);
     return std::string(argument);
+}
+
+std::string companionFileName(const CompanionArgs& args, std::string_view extension) {
+    if (args.rest.empty()) return args.baseName + std::string(extension);
+    std::string name = args.rest[0];
+    const std::size_t slash = name.find_last_of("/\\:");
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    return name + std::string(extension);
 }
 
 int runCompanion(int argc, char** argv, const CompanionInfo& info, CompanionBody body) {

@@ -29,6 +29,11 @@ using CompanionBody = int (*)(const CompanionArgs& args);
 // any letter case, taken off; anything else kept as typed.
 std::string levelBaseName(std::string_view argument);
 
+// The file a companion writes, named after the map tamro writes for the
+// same arguments: OUT with `extension` (".wad") in place of its own, or
+// appended where it has none; NAME + `extension` without OUT.
+std::string companionFileName(const CompanionArgs& args, std::string_view extension);
+
 // Runs a companion: --help (-h, /?) and --version print and give 0; no level
 // named prints the usage line and gives 0, as the converter's refusals do;
 // a fatal error gives its line and its number, as in the converter.

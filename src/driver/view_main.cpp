@@ -43,8 +43,11 @@ std::string summary(const LevelData& level, std::size_t findings) {
 }
 
 // Loads, checks and draws one level into `name`; the counts for its card.
-LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name) {
+// The level's files are added to `read`, so that no later file takes their place.
+LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name,
+                    std::vector<SourceFile>& read) {
     const LevelData level = loadLevel(baseName, platform::Access::ReadOnly);
+    read.insert(read.end(), level.sourceFiles.begin(), level.sourceFiles.end());
     const LevelFiles files = levelFiles(level, baseName);
     const std::vector<Finding> findings = checkLevel(level, files);
     if (isLevelFile(level, name)) fatalError(errnum::AccessDenied, Site::ViewCreate);
@@ -65,11 +68,12 @@ int drawFolder(const std::string& folder) {
     const char separator = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/';
     const std::string prefix = folder.back() == '/' || folder.back() == '\\' ? folder : folder + separator;
     std::vector<LevelCard> cards;
+    std::vector<SourceFile> read;
     bool unreadable = false;
     for (const std::string& base : levelNames(folder)) {
         const std::string drawing = base + ".svg";
         try {
-            LevelCard card = drawLevel(prefix + base, base, prefix + drawing);
+            LevelCard card = drawLevel(prefix + base, base, prefix + drawing, read);
             card.drawing = drawing;
             cards.push_back(std::move(card));
         } catch (const FatalError& error) {
@@ -81,28 +85,21 @@ int drawFolder(const std::string& folder) {
         }
     }
     const std::string page = prefix + "index.html";
+    LevelData levels;  // only the files read, to tell whether the page would take one's place
+    levels.sourceFiles = std::move(read);
+    if (isLevelFile(levels, page)) fatalError(errnum::AccessDenied, Site::PageCreate);
     writeWholeFile(page, folderPage(folder, cards), {Site::PageCreate, Site::PageWrite, Site::PageClose});
     writeConsoleLine(page + ": " + decimalText(static_cast<std::int64_t>(cards.size())) +
                      (cards.size() == 1 ? " level" : " levels"));
     return unreadable ? 1 : 0;
 }
 
-// The drawing tamro's map would be named after: OUT with .svg for its
-// extension, or NAME.svg.
-std::string drawingName(const CompanionArgs& args) {
-    if (args.rest.empty()) return args.baseName + ".svg";
-    std::string name = args.rest[0];
-    const std::size_t slash = name.find_last_of("/\\:");
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
-    return name + ".svg";
-}
-
 int view(const CompanionArgs& args) {
     if (args.rest.empty() && platform::isFolder(args.baseName.c_str())) return drawFolder(args.baseName);
     const std::size_t slash = args.baseName.find_last_of("/\\:");
     const std::string title = slash == std::string::npos ? args.baseName : args.baseName.substr(slash + 1);
-    drawLevel(args.baseName, title, drawingName(args));
+    std::vector<SourceFile> read;
+    drawLevel(args.baseName, title, companionFileName(args, ".svg"), read);
     return 0;
 }
 

@@ -30,17 +30,6 @@ constexpr tamro::CompanionInfo Info{
     "  --help     this text\n"
     "  --version  the program's version"};
 
-// The map tamro writes for the same arguments, with .wad for its extension:
-// OUT's extension replaced, or .wad appended to a name without one.
-std::string wadName(const tamro::CompanionArgs& args) {
-    if (args.rest.empty()) return args.baseName + ".wad";
-    std::string name = args.rest[0];
-    const std::size_t slash = name.find_last_of("/\\:");
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
-    return name + ".wad";
-}
-
 std::string count(std::size_t brushes) {
     return tamro::decimalText(static_cast<std::int64_t>(brushes)) + (brushes == 1 ? " brush" : " brushes");
 }
@@ -62,7 +51,7 @@ int writeWad(const tamro::CompanionArgs& args) {
         writeConsoleLine(line);
     }
     const std::vector<WadTexture> textures = wadTextures(uses);
-    const std::string name = wadName(args);
+    const std::string name = companionFileName(args, ".wad");
     writeWadFile(level, name, wadBytes(textures));
     writeConsoleLine(name + ": " + decimalText(static_cast<std::int64_t>(textures.size())) +
                      (textures.size() == 1 ? " texture" : " textures") +

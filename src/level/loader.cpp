@@ -4,6 +4,7 @@
 #include "base/fatal.h"
 #include "base/os_error.h"
 #include "base/platform_io.h"
+#include "base/text.h"
 
 namespace tamro {
 
@@ -18,14 +19,7 @@ constexpr FileSites BrushSites{Site::BrushOpen, Site::BrushNotRegular, Site::Bru
 constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::EntitySize,
                                 Site::EntityRead, Site::EntityShortRead,  Site::EntityClose};
 
-bool sameApartFromCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
+bool sameApartFromCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
 
 // Levels copied from old disks are often named in capitals (E1M1.K_B). For
 // a name that is not found as typed: the one entry of its directory that

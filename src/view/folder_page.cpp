@@ -4,19 +4,12 @@
 
 #include "base/decimal.h"
 #include "base/directory.h"
+#include "base/text.h"
 #include "view/drawing.h"
 
 namespace tamro {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    }
-    return out;
-}
 
 std::string count(std::size_t n, const char* one, const char* many) {
     return decimalText(static_cast<std::int64_t>(n)) + ' ' + (n == 1 ? one : many);
@@ -47,12 +40,12 @@ std::string address(std::string_view name) {
 std::vector<std::string> levelNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const std::string& file : regularFileNames(folder)) {
-        if (file.size() > 4 && lower(file.substr(file.size() - 4)) == ".k_b")
+        if (file.size() > 4 && lowerAscii(file.substr(file.size() - 4)) == ".k_b")
             names.push_back(file.substr(0, file.size() - 4));
     }
     // By name without regard to letter case, then by bytes: the same order wherever the folder lies.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = lower(a), lb = lower(b);
+        const std::string la = lowerAscii(a), lb = lowerAscii(b);
         return la != lb ? la < lb : a < b;
     });
     return names;

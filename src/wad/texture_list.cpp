@@ -3,26 +3,19 @@
 #include <map>
 #include <set>
 
+#include "base/text.h"
 #include "check/check.h"
 
 namespace tamro {
 
 namespace {
 
-std::string lowerText(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    }
-    return lower;
-}
-
 // Engines animate "+0name", "+1name", ... (and "+aname", "+bname", ... as
 // the alternate sequence) and refuse a sequence with a gap; a sequence of
 // one frame they warn about. The frame character of an animated name, or 0.
 char frameOf(std::string_view name) {
     if (name.size() < 3 || name[0] != '+') return 0;
-    const char c = lowerText(name.substr(1, 1))[0];
+    const char c = lowerAscii(name.substr(1, 1))[0];
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'j') ? c : 0;
 }
 
@@ -36,7 +29,7 @@ void addMissingFrames(std::vector<TextureUse>& uses) {
     for (const TextureUse& use : uses) {
         if (use.leftOut) continue;
         if (const char frame = frameOf(use.name)) {
-            frames[(isDigit(frame) ? "0" : "a") + lowerText(use.name.substr(2))].insert(frame);
+            frames[(isDigit(frame) ? "0" : "a") + lowerAscii(use.name.substr(2))].insert(frame);
         }
     }
     std::set<std::string> done;
@@ -44,7 +37,7 @@ void addMissingFrames(std::vector<TextureUse>& uses) {
         const char frame = use.leftOut ? 0 : frameOf(use.name);
         if (frame == 0) continue;
         const char first = isDigit(frame) ? '0' : 'a';
-        const std::string key = std::string(1, first) + lowerText(use.name.substr(2));
+        const std::string key = std::string(1, first) + lowerAscii(use.name.substr(2));
         if (!done.insert(key).second) continue;
         const std::set<char>& have = frames[key];
         char last = *have.rbegin();
@@ -64,7 +57,7 @@ std::vector<TextureUse> textureUses(const LevelData& level) {
         for (const BrushRecord& brush : level.brushTable) {
             if (brush.ownerEntity != e) continue;
             const std::string name(brush.texture.text());
-            const auto [at, added] = index.emplace(lowerText(name), uses.size());
+            const auto [at, added] = index.emplace(lowerAscii(name), uses.size());
             if (added) {
                 TextureUse use{name, 0, textureNameProblem(name), {}};
                 if (!use.leftOut) use.leftOut = textureLengthProblem(name);
@@ -85,9 +78,9 @@ std::vector<WadTexture> wadTextures(const std::vector<TextureUse>& uses) {
     std::vector<WadTexture> textures;
     for (const TextureUse& use : uses) {
         if (use.leftOut) continue;
-        textures.push_back(WadTexture{lowerText(use.name), placeholderPicture(use.name)});
+        textures.push_back(WadTexture{lowerAscii(use.name), placeholderPicture(use.name)});
         for (const std::string& frame : use.addedFrames) {
-            textures.push_back(WadTexture{lowerText(frame), placeholderPicture(frame)});
+            textures.push_back(WadTexture{lowerAscii(frame), placeholderPicture(frame)});
         }
     }
     return textures;

@@ -15,18 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RunResult runCheck(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options = {}) {
-    std::vector<std::string> argv{TAMRO_CHECK_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(dir, argv, options);
-}
-
-void copyExample(const fs::path& dir, const std::string& brushName, const std::string& entityName) {
-    const fs::path examples = fs::path(TAMRO_SOURCE_DIR) / "examples";
-    fs::copy_file(examples / "e1m1.k_b", dir / brushName);
-    fs::copy_file(examples / "e1m1.k_e", dir / entityName);
-}
-
 // One brush without a texture, one owned by an entity that is not there.
 void writeFlawedLevel(const fs::path& base) {
     BrushRecord blank{.halfExtentX = 8, .halfExtentY = 8, .halfExtentZ = 8};
@@ -45,8 +33,8 @@ struct Case {
 };
 
 TEST(CheckProgram, LinesAndStatus) {
-    const auto example = [](const fs::path& dir) { copyExample(dir, "e1m1.k_b", "e1m1.k_e"); };
-    const auto capitals = [](const fs::path& dir) { copyExample(dir, "E1M1.K_B", "E1M1.K_E"); };
+    const auto example = [](const fs::path& dir) { copyExample(dir / "e1m1.k_b", dir / "e1m1.k_e"); };
+    const auto capitals = [](const fs::path& dir) { copyExample(dir / "E1M1.K_B", dir / "E1M1.K_E"); };
     const std::vector<Case> cases{
         {"the shipped example", example, {"e1m1"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
         {"findings",
@@ -76,7 +64,7 @@ TEST(CheckProgram, LinesAndStatus) {
         {"names in capitals, typed so", capitals, {"E1M1"}, "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
         {"two names in other case",
          [](const fs::path& dir) {
-             copyExample(dir, "E1M1.K_B", "E1M1.K_E");
+             copyExample(dir / "E1M1.K_B", dir / "E1M1.K_E");
              fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
          },
          {"e1m1"},
@@ -115,7 +103,7 @@ TEST(CheckProgram, LinesAndStatus) {
         {"a folder with a dot",
          [](const fs::path& dir) {
              fs::create_directory(dir / "john.doe");
-             copyExample(dir, "john.doe/e1m1.k_b", "john.doe/e1m1.k_e");
+             copyExample(dir / "john.doe/e1m1.k_b", dir / "john.doe/e1m1.k_e");
          },
          {"john.doe/e1m1.K_B"},
          "john.doe/e1m1: no findings in 10 brushes and 4 entities\r\n",
@@ -128,7 +116,7 @@ TEST(CheckProgram, LinesAndStatus) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         c.setUp(dir.path());
-        const RunResult run = runCheck(dir.path(), c.args);
+        const RunResult run = runBuilt(TAMRO_CHECK_BINARY, dir.path(), c.args);
         EXPECT_EQ(printable(run.out, true), printable(c.out, true));
         EXPECT_EQ(run.status, c.status);
     }
@@ -138,7 +126,7 @@ TEST(CheckProgram, Help) {
     TempDir dir;
     for (const char* option : {"--help", "-h", "/?"}) {
         SCOPED_TRACE(option);
-        const RunResult run = runCheck(dir.path(), {option});
+        const RunResult run = runBuilt(TAMRO_CHECK_BINARY, dir.path(), {option});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind("usage: tamro-check NAME\r\n", 0), 0u) << run.out;
         EXPECT_NE(run.out.find("--version"), std::string::npos);
@@ -150,12 +138,12 @@ TEST(CheckProgram, Help) {
 // may write any file.
 TEST(CheckProgram, ReadOnlyLevel) {
     TempDir dir;
-    copyExample(dir.path(), "e1m1.k_b", "E1M1.K_E");
+    copyExample(dir / "e1m1.k_b", dir / "E1M1.K_E");
     fs::permissions(dir / "e1m1.k_b", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir / "E1M1.K_E", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RunOptions options;
     options.dropPrivileges = true;
-    const RunResult run = runCheck(dir.path(), {"e1m1"}, options);
+    const RunResult run = runBuilt(TAMRO_CHECK_BINARY, dir.path(), {"e1m1"}, options);
     EXPECT_EQ(printable(run.out, true),
               printable("e1m1.k_b: read-only: tamro opens the level for writing too and ends with runtime error 005"
                         " (clear the attribute with chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b)\r\n"
@@ -173,7 +161,7 @@ TEST(CheckProgram, ClosedStandardOutput) {
     writeFlawedLevel(dir / "bad");
     RunOptions options;
     options.console = Console::Closed;
-    EXPECT_EQ(runCheck(dir.path(), {"bad"}, options).status, 6);
+    EXPECT_EQ(runBuilt(TAMRO_CHECK_BINARY, dir.path(), {"bad"}, options).status, 6);
 }
 
 // Nothing is written: the check leaves the level and its folder as they were.
@@ -181,7 +169,7 @@ TEST(CheckProgram, WritesNoFile) {
     TempDir dir;
     writeFlawedLevel(dir / "bad");
     const std::string brushes = readFile(dir / "bad.k_b");
-    ASSERT_EQ(runCheck(dir.path(), {"bad", "out"}).status, 1);
+    ASSERT_EQ(runBuilt(TAMRO_CHECK_BINARY, dir.path(), {"bad", "out"}).status, 1);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());

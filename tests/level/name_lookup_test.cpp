@@ -161,10 +161,8 @@ TEST(NameLookup, AFolderIsNoCandidate) {
 
 void copyExample(const fs::path& dir, const std::string& base, const std::string& brushExt,
                  const std::string& entityExt) {
-    const fs::path examples = fs::path(TAMRO_SOURCE_DIR) / "examples";
     fs::create_directories((dir / base).parent_path());
-    fs::copy_file(examples / "e1m1.k_b", dir / (base + brushExt));
-    fs::copy_file(examples / "e1m1.k_e", dir / (base + entityExt));
+    tamro::test::copyExample(dir / (base + brushExt), dir / (base + entityExt));
 }
 
 // Through the converter: the report shows the name as typed, the map keeps

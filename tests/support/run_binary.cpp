@@ -127,10 +127,21 @@ RunResult runProgram(const fs::path& dir, const std::vector<std::string>& argv, 
     return program.finish();
 }
 
-RunResult runTamro(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options) {
-    std::vector<std::string> argv{TAMRO_BINARY};
+RunResult runBuilt(const char* binary, const fs::path& dir, const std::vector<std::string>& args,
+                   const RunOptions& options) {
+    std::vector<std::string> argv{binary};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram(dir, argv, options);
+}
+
+RunResult runTamro(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options) {
+    return runBuilt(TAMRO_BINARY, dir, args, options);
+}
+
+void copyExample(const fs::path& brushFile, const fs::path& entityFile) {
+    const fs::path examples = fs::path(TAMRO_SOURCE_DIR) / "examples";
+    fs::copy_file(examples / "e1m1.k_b", brushFile);
+    fs::copy_file(examples / "e1m1.k_e", entityFile);
 }
 
 TempDir::TempDir() {

@@ -67,6 +67,14 @@ RunResult runProgram(const std::filesystem::path& dir, const std::vector<std::st
 RunResult runTamro(const std::filesystem::path& dir, const std::vector<std::string>& args,
                    const RunOptions& options = {});
 
+// Runs another built program (TAMRO_CHECK_BINARY, TAMRO_WAD_BINARY, ...) with `args`.
+RunResult runBuilt(const char* binary, const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   const RunOptions& options = {});
+
+// Copies the shipped example level to `brushFile` and `entityFile` (paths
+// inside an existing folder), in whatever letter case a case needs.
+void copyExample(const std::filesystem::path& brushFile, const std::filesystem::path& entityFile);
+
 // The user id an unprivileged child runs as.
 unsigned unprivilegedUid();
 

@@ -15,16 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RunResult runView(const fs::path& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{TAMRO_VIEW_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(dir, argv);
-}
-
 void copyExample(const fs::path& dir, const std::string& base) {
-    const fs::path examples = fs::path(TAMRO_SOURCE_DIR) / "examples";
-    fs::copy_file(examples / "e1m1.k_b", dir / (base + ".k_b"));
-    fs::copy_file(examples / "e1m1.k_e", dir / (base + ".k_e"));
+    tamro::test::copyExample(dir / (base + ".k_b"), dir / (base + ".k_e"));
 }
 
 std::vector<std::string> filesIn(const fs::path& dir) {
@@ -96,6 +88,13 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          1,
          {"maps/E2M1.K_B", "maps/E2M1.k_e", "maps/E2M1.svg", "maps/cut.k_b", "maps/cut.k_e", "maps/e1m1.k_b",
           "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
+        {"the page would take a level's place", [](const fs::path& dir) {
+             fs::create_directory(dir / "maps");
+             copyExample(dir / "maps", "e1m1");
+             fs::create_symlink("e1m1.k_b", dir / "maps/index.html");
+         },
+         {"maps"}, "maps/e1m1.svg: 10 brushes, 4 entities, 0 findings\r\nRuntime error 005 at 0005:0110.\r\n", 5,
+         {"maps/e1m1.k_b", "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
         {"an empty folder",
          [](const fs::path& dir) { fs::create_directory(dir / "maps"); },
          {"maps/"},
@@ -108,7 +107,7 @@ TEST(ViewProgram, LinesStatusAndFiles) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         c.setUp(dir.path());
-        const RunResult run = runView(dir.path(), c.args);
+        const RunResult run = runBuilt(TAMRO_VIEW_BINARY, dir.path(), c.args);
         EXPECT_EQ(printable(run.out, true), printable(c.out, true));
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(filesIn(dir.path()), c.files);
@@ -122,7 +121,7 @@ TEST(ViewProgram, FolderPageCards) {
     copyExample(dir.path(), "e1m1");
     writeFile(dir / "cut.k_b", std::string(49, '\0'));
     writeFile(dir / "cut.k_e", entityFileBytes({entity({})}));
-    ASSERT_EQ(runView(dir.path(), {"."}).status, 1);
+    ASSERT_EQ(runBuilt(TAMRO_VIEW_BINARY, dir.path(), {"."}).status, 1);
     const std::string page = readFile(dir / "index.html");
     for (const char* part :
          {"<h1>Levels in .</h1>", "<p>2 levels</p>", "<img src=\"e1m1.svg#top-view\" alt=\"top view of e1m1\">",

@@ -16,18 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RunResult runWad(const fs::path& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{TAMRO_WAD_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(dir, argv);
-}
-
-void copyExample(const fs::path& dir) {
-    const fs::path examples = fs::path(TAMRO_SOURCE_DIR) / "examples";
-    fs::copy_file(examples / "e1m1.k_b", dir / "e1m1.k_b");
-    fs::copy_file(examples / "e1m1.k_e", dir / "e1m1.k_e");
-}
-
 std::vector<std::string> wadNames(const fs::path& file) {
     std::vector<std::string> names;
     for (const ReadTexture& texture : readWad(readFile(file))) names.push_back(texture.name);
@@ -55,10 +43,10 @@ TEST(WadProgram, NamedAfterTheMap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wad);
         TempDir dir;
-        copyExample(dir.path());
+        copyExample(dir / "e1m1.k_b", dir / "e1m1.k_e");
         fs::create_directory(dir / "maps");
         fs::create_directory(dir / "maps.old");
-        const RunResult run = runWad(dir.path(), c.args);
+        const RunResult run = runBuilt(TAMRO_WAD_BINARY, dir.path(), c.args);
         EXPECT_EQ(printable(run.out, true), printable(ExampleLines + c.wad + ": 6 textures\r\n", true));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(wadNames(dir / c.wad), ExampleNames);
@@ -74,7 +62,7 @@ TEST(WadProgram, LinesStatusAndFiles) {
         int status;
         std::vector<std::string> names;  // in e1m1.wad; empty: no such file
     };
-    const auto example = [](const fs::path& dir) { copyExample(dir); };
+    const auto example = [](const fs::path& dir) { copyExample(dir / "e1m1.k_b", dir / "e1m1.k_e"); };
     const std::vector<Case> cases{
         {"names left out",
          [](const fs::path& dir) {
@@ -96,7 +84,7 @@ TEST(WadProgram, LinesStatusAndFiles) {
         // A link named as the wad leads to the level: refused before anything is written.
         {"the wad would take the level's place",
          [](const fs::path& dir) {
-             copyExample(dir);
+             copyExample(dir / "e1m1.k_b", dir / "e1m1.k_e");
              fs::create_symlink("e1m1.k_b", dir / "e1m1.wad");
          },
          {"e1m1"},
@@ -123,7 +111,7 @@ TEST(WadProgram, LinesStatusAndFiles) {
         TempDir dir;
         c.setUp(dir.path());
         const std::string brushes = fs::exists(dir / "e1m1.k_b") ? readFile(dir / "e1m1.k_b") : std::string();
-        const RunResult run = runWad(dir.path(), c.args);
+        const RunResult run = runBuilt(TAMRO_WAD_BINARY, dir.path(), c.args);
         EXPECT_EQ(printable(run.out, true), printable(c.out, true));
         EXPECT_EQ(run.status, c.status);
         if (!c.names.empty()) {
