@@ -1,4 +1,5 @@
 #include "base/directory.h"
+#include "base/platform_system.h"
 
 #ifdef _WIN32
 #include "base/windows_api.h"
@@ -24,6 +25,8 @@ bool isRegular(const std::string& directory, const dirent& entry) {
 
 }  // namespace
 #endif
+
+namespace platform::system {
 
 std::vector<std::string> regularFileNames(const std::string& directory) {
     std::vector<std::string> names;
@@ -52,5 +55,7 @@ std::vector<std::string> regularFileNames(const std::string& directory) {
 #endif
     return names;
 }
+
+}  // namespace platform::system
 
 }  // namespace tamro

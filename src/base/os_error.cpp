@@ -1,6 +1,7 @@
 #include "base/os_error.h"
 
 #include "base/fatal.h"
+#include "base/platform_system.h"
 
 #include <cerrno>
 
@@ -87,6 +88,8 @@ int windowsErrorNumber(unsigned long code) {
     return errnum::GeneralFailure;
 }
 
+namespace platform::system {
+
 #ifdef _WIN32
 int lastFailureNumber() { return windowsErrorNumber(::GetLastError()); }
 
@@ -103,5 +106,7 @@ int openFailureNumber(const std::string& path) {
     return isDirectory(parent) ? errnum::FileNotFound : errnum::PathNotFound;
 }
 #endif
+
+}  // namespace platform::system
 
 }  // namespace tamro

@@ -1,4 +1,4 @@
-#include "base/platform_io.h"
+#include "base/platform_system.h"
 
 #ifdef _WIN32
 #include "base/windows_api.h"
@@ -10,7 +10,7 @@
 #include <csignal>
 #endif
 
-namespace tamro::platform {
+namespace tamro::platform::system {
 
 #ifdef _WIN32
 
@@ -215,4 +215,4 @@ void endOnInterrupt(int status) {
 
 #endif
 
-}  // namespace tamro::platform
+}  // namespace tamro::platform::system

@@ -1,11 +1,15 @@
-// The platform's file and console calls, in one place: POSIX calls on POSIX,
-// the Windows API on Windows (no C runtime file layer there, so no text mode
-// can double a CR LF and no 0x1A byte ends a read). Every failed call leaves
-// its reason for `lastFailureNumber` (os_error.h) to number.
+// The platform's file and console calls, in one place and behind one seam:
+// each call below goes to the current Platform, which is the system's own
+// (POSIX calls on POSIX, the Windows API on Windows: no C runtime file layer
+// there, so no text mode can double a CR LF and no 0x1A byte ends a read),
+// or a test's double that keeps files in memory and fails where it is told.
+// Every failed call leaves its reason for `lastFailureNumber` (os_error.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tamro::platform {
 
@@ -81,5 +85,44 @@ StandardOutput openStandardOutput();
 // process started with SIGINT ignored (a background job) keeps it ignored;
 // a write to a pipe whose reader has gone fails instead of ending the process.
 void endOnInterrupt(int status);
+
+// Every platform call, as one interface: what a test double implements.
+// The members mean what the free functions above and regularFileNames
+// (directory.h), lastFailureNumber and openFailureNumber (os_error.h) say.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual FileHandle openInput(const char* name, Access access) = 0;
+    virtual FileHandle createOutput(const char* name) = 0;
+    virtual IoResult readBytes(FileHandle file, void* data, std::size_t size) = 0;
+    virtual IoResult writeBytes(FileHandle file, const void* data, std::size_t size) = 0;
+    virtual int closeFile(FileHandle file) = 0;
+    virtual int fileKind(FileHandle file, FileKind& kind) = 0;
+    virtual int fileId(FileHandle file, FileId& id) = 0;
+    virtual int pathId(const char* name, FileId& id) = 0;
+    virtual bool isFolder(const char* name) = 0;
+    virtual bool writable(const char* name) = 0;
+    virtual StandardOutput openStandardOutput() = 0;
+    virtual void endOnInterrupt(int status) = 0;
+    virtual std::vector<std::string> regularFileNames(const std::string& directory) = 0;
+    virtual int lastFailureNumber() = 0;
+    virtual int openFailureNumber(const std::string& path) = 0;
+};
+
+// The platform every call goes to: the system's, unless a double is in use.
+Platform& current();
+
+// While it lives, every platform call goes to `double`; then to what was
+// current before. For tests; never nested across threads.
+class UsePlatform {
+public:
+    explicit UsePlatform(Platform& stand);
+    ~UsePlatform();
+    UsePlatform(const UsePlatform&) = delete;
+    UsePlatform& operator=(const UsePlatform&) = delete;
+
+private:
+    Platform* previous_;
+};
 
 }  // namespace tamro::platform

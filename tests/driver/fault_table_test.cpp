@@ -1,0 +1,122 @@
+// Every failure of a run through the platform double, in-process and
+// unprivileged: the number and the site it ends with, what is on the disk
+// afterwards, and that the map goes out in whole 128-byte blocks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "support/level_builder.h"
+#include "support/memory_platform.h"
+#include "support/run_binary.h"
+
+namespace tamro::test {
+namespace {
+
+int tamroMain(int argc, char** argv) { return runCommand(argc, argv, convertLevel); }
+
+// A level whose map is 1,773 bytes: thirteen 128-byte blocks and 109 bytes.
+MemoryPlatform diskWithLevel() {
+    MemoryPlatform disk;
+    std::vector<BrushRecord> brushes;
+    for (int i = 0; i < 4; ++i) {
+        brushes.push_back(box({static_cast<std::int16_t>(i * 64), 0, 0}, {16, 16, 16}, 0, "wall1"));
+    }
+    disk.files["e1m1.k_b"] = brushFileBytes(brushes);
+    disk.files["e1m1.k_e"] = entityFileBytes({entity({R"("classname" "worldspawn")"})});
+    return disk;
+}
+
+// The whole map, as a run with no failure writes it.
+std::string wholeMap() {
+    MemoryPlatform disk = diskWithLevel();
+    EXPECT_EQ(runOn(disk, tamroMain, {"e1m1"}), 0);
+    return disk.files.at("e1m1.map");
+}
+
+struct Case {
+    const char* name;
+    std::function<void(MemoryPlatform&)> fault;
+    int status;
+    std::string lastLine;    // the console's last line; empty: the console is full, its line lost
+    std::size_t mapBytes;    // a front part of the whole map of this length; npos: no map
+};
+
+TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
+    const std::string whole = wholeMap();
+    ASSERT_EQ(whole.size(), 1773u);
+    const std::size_t none = std::string::npos;
+    const std::vector<Case> cases{
+        {"the brush file cannot be opened", [](MemoryPlatform& d) { d.failOpen["e1m1.k_b"] = 5; }, 5,
+         "Runtime error 005 at 0001:0010.", none},
+        {"the entity file cannot be opened", [](MemoryPlatform& d) { d.failOpen["e1m1.k_e"] = 162; }, 162,
+         "Runtime error 162 at 0001:0110.", none},
+        {"no free descriptor", [](MemoryPlatform& d) { d.noFreeDescriptor = true; }, 4,
+         "Runtime error 004 at 0001:0010.", none},
+        {"closing the brush file fails", [](MemoryPlatform& d) { d.failClose["e1m1.k_b"] = 150; }, 150,
+         "Runtime error 150 at 0001:0030.", none},
+        {"the map cannot be created", [](MemoryPlatform& d) { d.failCreate["e1m1.map"] = 3; }, 3,
+         "Runtime error 003 at 0003:0010.", none},
+        // A full disk: the write at the failing block stores what fits.
+        {"full disk at byte 0", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 0, 0}}; }, 101,
+         "Runtime error 101 at 0003:0020.", 0},
+        {"full disk at byte 300", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 300, 0}}; }, 101,
+         "Runtime error 101 at 0003:0020.", 300},
+        {"full disk in the last, short block", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 1700, 0}}; },
+         101, "Runtime error 101 at 0003:0020.", 1700},
+        // A refused write keeps the blocks before it, and no part of its own.
+        {"a write refused at byte 256", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 256, 162}}; }, 162,
+         "Runtime error 162 at 0003:0020.", 256},
+        {"a write refused at byte 1000", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 1000, 152}}; }, 152,
+         "Runtime error 152 at 0003:0020.", 1000},
+        {"closing the map fails", [](MemoryPlatform& d) { d.failClose["e1m1.map"] = 162; }, 162,
+         "Runtime error 162 at 0003:0030.", 1773},
+        // The fatal-error line cannot reach a full console either.
+        {"the console fills before the report ends", [](MemoryPlatform& d) { d.consoleFailsAt = 40; }, 101, "",
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform disk = diskWithLevel();
+        c.fault(disk);
+        EXPECT_EQ(runOn(disk, tamroMain, {"e1m1"}), c.status);
+        const std::string console = disk.console;
+        if (c.lastLine.empty()) {
+            EXPECT_EQ(console, reportText("E1M1", 4, 1, "E1M1.MAP").substr(0, 40));
+        } else {
+            ASSERT_GE(console.size(), 2u);
+            const std::size_t start = console.rfind("\r\n", console.size() - 3);
+            EXPECT_EQ(console.substr(start == std::string::npos ? 0 : start + 2), c.lastLine + "\r\n");
+        }
+        if (c.mapBytes == none) {
+            EXPECT_EQ(disk.files.count("e1m1.map"), 0u);
+        } else {
+            ASSERT_EQ(disk.files.count("e1m1.map"), 1u);
+            EXPECT_EQ(disk.files.at("e1m1.map"), whole.substr(0, c.mapBytes));
+        }
+        EXPECT_EQ(disk.files.at("e1m1.k_b"), diskWithLevel().files.at("e1m1.k_b")) << "the level was changed";
+    }
+}
+
+// Every hand-over but the last is a whole 128-byte block.
+TEST(FaultTable, TheMapGoesOutIn128ByteBlocks) {
+    MemoryPlatform disk = diskWithLevel();
+    ASSERT_EQ(runOn(disk, tamroMain, {"e1m1"}), 0);
+    ASSERT_EQ(disk.writeSizes.size(), 14u);
+    for (std::size_t i = 0; i + 1 < disk.writeSizes.size(); ++i) EXPECT_EQ(disk.writeSizes[i], 128u) << i;
+    EXPECT_EQ(disk.writeSizes.back(), 1773u - 13 * 128);
+    EXPECT_EQ(disk.openCount(), 0u);
+}
+
+// Without a standard output, the closed-console number; the map is not made.
+TEST(FaultTable, NoStandardOutput) {
+    MemoryPlatform disk = diskWithLevel();
+    disk.noConsole = true;
+    EXPECT_EQ(runOn(disk, tamroMain, {"e1m1"}), 6);
+    EXPECT_EQ(disk.files.count("e1m1.map"), 0u);
+}
+
+}  // namespace
+}  // namespace tamro::test

@@ -1,0 +1,133 @@
+#include "support/memory_platform.h"
+
+#include <cstring>
+
+namespace tamro::test {
+
+namespace {
+
+constexpr int FileNotFound = 2, TooManyOpenFiles = 4, ShortWrite = 101;
+
+}  // namespace
+
+platform::FileHandle MemoryPlatform::openInput(const char* name, platform::Access) {
+    if (noFreeDescriptor) {
+        lastNumber_ = TooManyOpenFiles;
+        return platform::NoFile;
+    }
+    if (const auto fault = failOpen.find(name); fault != failOpen.end()) {
+        lastNumber_ = fault->second;
+        return platform::NoFile;
+    }
+    if (files.count(name) == 0) {
+        lastNumber_ = FileNotFound;
+        return platform::NoFile;
+    }
+    open_[next_] = Open{name, 0};
+    return next_++;
+}
+
+platform::FileHandle MemoryPlatform::createOutput(const char* name) {
+    if (noFreeDescriptor) {
+        lastNumber_ = TooManyOpenFiles;
+        return platform::NoFile;
+    }
+    if (const auto fault = failCreate.find(name); fault != failCreate.end()) {
+        lastNumber_ = fault->second;
+        return platform::NoFile;
+    }
+    files[name].clear();  // created, or truncated
+    open_[next_] = Open{name, 0};
+    return next_++;
+}
+
+platform::IoResult MemoryPlatform::readBytes(platform::FileHandle file, void* data, std::size_t size) {
+    Open& f = open_.at(file);
+    const std::string& bytes = files.at(f.name);
+    const std::size_t got = f.position >= bytes.size() ? 0 : std::min(size, bytes.size() - f.position);
+    std::memcpy(data, bytes.data() + f.position, got);
+    f.position += got;
+    return static_cast<platform::IoResult>(got);
+}
+
+platform::IoResult MemoryPlatform::writeBytes(platform::FileHandle file, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    if (file == Console) {
+        if (consoleFailsAt && console.size() + size > *consoleFailsAt) {
+            const std::size_t room = *consoleFailsAt > console.size() ? *consoleFailsAt - console.size() : 0;
+            console.append(bytes, room);
+            return static_cast<platform::IoResult>(room);
+        }
+        console.append(bytes, size);
+        return static_cast<platform::IoResult>(size);
+    }
+    Open& f = open_.at(file);
+    std::string& stored = files[f.name];
+    writeSizes.push_back(size);
+    if (failWrite && failWrite->file == f.name && stored.size() + size > failWrite->at) {
+        const std::size_t room = failWrite->at > stored.size() ? failWrite->at - stored.size() : 0;
+        stored.append(bytes, room);
+        if (failWrite->number != 0) {
+            lastNumber_ = failWrite->number;
+            return -1;
+        }
+        return static_cast<platform::IoResult>(room);
+    }
+    stored.append(bytes, size);
+    return static_cast<platform::IoResult>(size);
+}
+
+int MemoryPlatform::closeFile(platform::FileHandle file) {
+    const std::string name = open_.at(file).name;
+    open_.erase(file);
+    if (const auto fault = failClose.find(name); fault != failClose.end()) {
+        lastNumber_ = fault->second;
+        return -1;
+    }
+    return 0;
+}
+
+int MemoryPlatform::fileKind(platform::FileHandle file, platform::FileKind& kind) {
+    kind.regular = file != Console;
+    kind.characterDevice = file == Console;
+    kind.size = file == Console ? 0 : files.at(open_.at(file).name).size();
+    return 0;
+}
+
+// One name, one file: its id is given when the name is first seen.
+int MemoryPlatform::fileId(platform::FileHandle file, platform::FileId& id) {
+    return pathId(open_.at(file).name.c_str(), id);
+}
+
+int MemoryPlatform::pathId(const char* name, platform::FileId& id) {
+    if (files.count(name) == 0) return -1;
+    const auto [it, added] = ids_.emplace(name, ids_.size() + 1);
+    id = platform::FileId{1, it->second};
+    return 0;
+}
+
+platform::StandardOutput MemoryPlatform::openStandardOutput() {
+    return noConsole ? platform::StandardOutput{platform::NoFile, false} : platform::StandardOutput{Console, true};
+}
+
+std::vector<std::string> MemoryPlatform::regularFileNames(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) {
+        const std::size_t slash = name.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+        if (folder == directory) names.push_back(name.substr(folder.size()));
+    }
+    return names;
+}
+
+int runOn(MemoryPlatform& disk, int (*entry)(int, char**), const std::vector<std::string>& args) {
+    const platform::UsePlatform scope(disk);
+    std::vector<std::string> words{"tamro"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return entry(static_cast<int>(words.size()), argv.data());
+}
+
+}  // namespace tamro::test

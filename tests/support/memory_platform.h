@@ -1,0 +1,74 @@
+// A platform double: files and standard output kept in memory, and the
+// failures a test asks for injected at the call it names, so that every
+// failure path runs in-process and unprivileged, on every platform.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/platform_io.h"
+
+namespace tamro::test {
+
+class MemoryPlatform : public platform::Platform {
+public:
+    std::map<std::string, std::string> files;  // what is on the disk, by name
+    std::string console;                        // what reached standard output
+    std::vector<std::size_t> writeSizes;        // the size of each write to a file, in order
+
+    // Failures, each with the number the system's mapping would give.
+    std::map<std::string, int> failOpen;    // opening this level file fails
+    std::map<std::string, int> failCreate;  // creating this file fails
+    std::map<std::string, int> failClose;   // closing this file fails
+    // A write to `file` that would reach past byte `at` stores the bytes up
+    // to it; then it fails with `number`, or, with number 0, returns short
+    // (a full disk).
+    struct WriteFault {
+        std::string file;
+        std::size_t at = 0;
+        int number = 0;
+    };
+    std::optional<WriteFault> failWrite;
+    bool noFreeDescriptor = false;  // every open and create fails with 4
+    std::optional<std::size_t> consoleFailsAt;  // console writes past this byte fail with 101
+    bool noConsole = false;                     // started without standard output
+
+    platform::FileHandle openInput(const char* name, platform::Access access) override;
+    platform::FileHandle createOutput(const char* name) override;
+    platform::IoResult readBytes(platform::FileHandle file, void* data, std::size_t size) override;
+    platform::IoResult writeBytes(platform::FileHandle file, const void* data, std::size_t size) override;
+    int closeFile(platform::FileHandle file) override;
+    int fileKind(platform::FileHandle file, platform::FileKind& kind) override;
+    int fileId(platform::FileHandle file, platform::FileId& id) override;
+    int pathId(const char* name, platform::FileId& id) override;
+    bool isFolder(const char*) override { return false; }
+    bool writable(const char*) override { return true; }
+    platform::StandardOutput openStandardOutput() override;
+    void endOnInterrupt(int) override {}
+    std::vector<std::string> regularFileNames(const std::string& directory) override;
+    int lastFailureNumber() override { return lastNumber_; }
+    int openFailureNumber(const std::string&) override { return lastNumber_; }
+
+    // Open handles, to see that a run closed what it opened.
+    std::size_t openCount() const { return open_.size(); }
+
+private:
+    struct Open {
+        std::string name;
+        std::size_t position = 0;
+    };
+    static constexpr platform::FileHandle Console = 1;
+    std::map<platform::FileHandle, Open> open_;
+    std::map<std::string, std::uint64_t> ids_;  // a name's file id, given when first seen
+    platform::FileHandle next_ = 100;
+    int lastNumber_ = 0;
+};
+
+// Runs a command's entry point (tamro's own, or a companion's) in-process
+// on `disk` with these arguments; the exit status.
+int runOn(MemoryPlatform& disk, int (*entry)(int, char**), const std::vector<std::string>& args);
+
+}  // namespace tamro::test
