@@ -314,9 +314,10 @@ std::string brushElement(const Panel& panel, const Shape& s, const Window& w) {
         element +=
             " fill=\"none\" stroke=\"#909090\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
     } else if (s.owner > 0) {
-        element += " fill=\"" + hexColour(s.colour) + "\" stroke=\"" + BrushEntityColour + "\" stroke-width=\"2\"";
+        element += " fill=\"" + hexColour(s.colour) + "\" fill-opacity=\"0.5\" stroke=\"" + BrushEntityColour +
+                   "\" stroke-width=\"2\"";
     } else {
-        element += " fill=\"" + hexColour(s.colour) + "\" stroke=\"#303030\"";
+        element += " fill=\"" + hexColour(s.colour) + "\" fill-opacity=\"0.5\" stroke=\"#303030\"";
     }
     return element + " vector-effect=\"non-scaling-stroke\"/>\n";
 }
@@ -350,7 +351,8 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
 
     // Brushes, far ones first: upper floors cover lower ones from the top,
     // near brushes cover far ones from the front (seen along +Y) and the
-    // side (seen along -X).
+    // side (seen along -X). Half covered: a closed room's ceiling and walls
+    // still let what is inside show through, each outline whole.
     if (panel.id == Top.id) {
         int n = 0;
         for (const std::vector<std::size_t>& band : floors(m)) {

@@ -92,6 +92,30 @@ def hex_rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
+def inside(point, polygon):
+    """Whether a point lies inside a polygon (even-odd rule)."""
+    x, y = point
+    result = False
+    for (x1, y1), (x2, y2) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            result = not result
+    return result
+
+
+def composite(panel, point):
+    """The colour the panel's brushes give a world point: white, then each
+    filled polygon over it in drawing order at its fill-opacity."""
+    colour = [255.0, 255.0, 255.0]
+    for polygon in panel.iter(SVG + "polygon"):
+        if polygon.get("data-brush") is None or polygon.get("fill") in (None, "none"):
+            continue
+        points = [tuple(float(v) for v in p.split(",")) for p in polygon.get("points").split()]
+        if inside(point, points):
+            alpha = float(polygon.get("fill-opacity", "1"))
+            colour = [c * (1 - alpha) + f * alpha for c, f in zip(colour, hex_rgb(polygon.get("fill")))]
+    return tuple(round(c) for c in colour)
+
+
 def main():
     view, source, work = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
     shutil.rmtree(work, ignore_errors=True)
@@ -112,13 +136,19 @@ def main():
         except ET.ParseError as error:
             check(False, f"{level}.svg parses as XML: {error}")
 
-    # The example: the ceiling covers the room from the top; the light marker
-    # at the room's middle (0, 0); white outside the panels.
+    # The example: from the top, the ceiling over the floor, each half
+    # covering; the light marker at the room's middle (0, 0); white outside
+    # the panels.
     root = ET.parse(work / "e1m1.svg").getroot()
     pixel = render(work / "e1m1.svg", work / "e1m1.png", 1180, 800)
-    ceiling = next(e for e in root.iter(SVG + "polygon") if e.get("data-brush") == "2")
+    top = next(e for e in root.iter(SVG + "svg") if e.get("id") == "top")
+    ceiling = next(e for e in top.iter(SVG + "polygon") if e.get("data-brush") == "2")
+    check(inside((-150, -150), [tuple(float(v) for v in p.split(",")) for p in ceiling.get("points").split()]),
+          "the ceiling covers (-150, 150) in the top view")
     x, y = to_pixel(root, "top", -150, -150)
-    check(near(pixel(x, y), hex_rgb(ceiling.get("fill"))), f"top view at (-150, 150): the ceiling's colour, {pixel(x, y)}")
+    want = composite(top, (-150, -150))
+    check(want != (255, 255, 255) and near(pixel(x, y), want, 12),
+          f"top view at (-150, 150): floor and ceiling, {pixel(x, y)} (drawn as {want})")
     for panel_id in ("top", "front", "side"):
         panel = next(e for e in root.iter(SVG + "svg") if e.get("id") == panel_id)
         light = next(e for e in panel.iter(SVG + "circle") if e.get("class") == "light")
