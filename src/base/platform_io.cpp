@@ -86,7 +86,7 @@ int pathId(const char* name, FileId& id) {
     const HANDLE handle = ::CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return -1;
-    const int result = fileId(fromHandle(handle), id);
+    const int result = system::fileId(fromHandle(handle), id);
     ::CloseHandle(handle);
     return result;
 }
