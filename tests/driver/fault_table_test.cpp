@@ -70,7 +70,7 @@ TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
         {"a write refused at byte 256", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 256, 162}}; }, 162,
          "Runtime error 162 at 0003:0020.", 256},
         {"a write refused at byte 1000", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 1000, 152}}; }, 152,
-         "Runtime error 152 at 0003:0020.", 1000},
+         "Runtime error 152 at 0003:0020.", 896},
         {"closing the map fails", [](MemoryPlatform& d) { d.failClose["e1m1.map"] = 162; }, 162,
          "Runtime error 162 at 0003:0030.", 1773},
         // The fatal-error line cannot reach a full console either.
@@ -100,14 +100,15 @@ TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
     }
 }
 
-// Every hand-over but the last is a whole 128-byte block.
+// Every hand-over but the last is a whole 128-byte block; every file is closed.
 TEST(FaultTable, TheMapGoesOutIn128ByteBlocks) {
     MemoryPlatform disk = diskWithLevel();
     ASSERT_EQ(runOn(disk, tamroMain, {"e1m1"}), 0);
-    ASSERT_EQ(disk.writeSizes.size(), 14u);
-    for (std::size_t i = 0; i + 1 < disk.writeSizes.size(); ++i) EXPECT_EQ(disk.writeSizes[i], 128u) << i;
-    EXPECT_EQ(disk.writeSizes.back(), 1773u - 13 * 128);
+    ASSERT_EQ(disk.writes.size(), 14u);
+    for (std::size_t i = 0; i + 1 < disk.writes.size(); ++i) EXPECT_EQ(disk.writes[i].asked, 128) << i;
+    EXPECT_EQ(disk.writes.back().asked, 1773 - 13 * 128);
     EXPECT_EQ(disk.openCount(), 0u);
+    EXPECT_EQ(disk.closed, (std::vector<std::string>{"e1m1.k_b", "e1m1.k_e", "e1m1.map"}));
 }
 
 // Without a standard output, the closed-console number; the map is not made.

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +22,7 @@
 #include "mapout/map_file.h"
 #include "mapout/map_writer.h"
 #include "support/level_builder.h"
+#include "support/memory_platform.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -525,114 +525,76 @@ TEST(MapWriterRun, CharacterDeviceOutputs) {
 }
 
 // ---------------------------------------------------------------------------
-// How the text reaches the file system.
+// How the text reaches the file system, seen through the platform double:
+// every write call with what it returned, and whether the file was closed.
 
-// One write call on the map file as the tracer saw it: the bytes handed
-// over, and what the call returned (the bytes taken, or -1).
-struct WriteCall {
-    long asked = 0;
-    long taken = 0;
-    friend bool operator==(const WriteCall&, const WriteCall&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const WriteCall& w) { return out << w.asked << "->" << w.taken; }
-};
+using WriteCall = MemoryPlatform::WriteCall;
 
-struct MapTrace {
-    std::vector<WriteCall> writes;  // on the descriptor opened for the map
+struct HandOver {
+    std::optional<FatalError> error;
+    std::vector<WriteCall> writes;  // on the map file
     bool closed = false;
+    std::string onDisk;
 };
 
-MapTrace mapTrace(const std::string& trace, const std::string& name) {
-    static const std::regex openCall(R"re(^open(?:at)?\((?:AT_FDCWD, )?"([^"]*)",.*\) += (\d+)$)re");
-    static const std::regex writeCall(R"re(^write\((\d+), .*, (\d+)\) += (-?\d+).*$)re");
-    static const std::regex closeCall(R"re(^close\((\d+)\) += .*$)re");
-    MapTrace result;
-    long fd = -1;
-    std::istringstream lines(trace);
-    std::string line;
-    std::smatch m;
-    while (std::getline(lines, line)) {
-        if (std::regex_match(line, m, openCall)) {
-            if (m[1] == name) fd = std::stol(m[2]);
-        } else if (fd >= 0 && std::regex_match(line, m, writeCall) && std::stol(m[1]) == fd) {
-            result.writes.push_back({std::stol(m[2]), std::stol(m[3])});
-        } else if (fd >= 0 && std::regex_match(line, m, closeCall) && std::stol(m[1]) == fd) {
-            result.closed = true;
-            fd = -1;
+HandOver writeDoorMap(MemoryPlatform& disk, const std::string& name) {
+    HandOver result;
+    {
+        const platform::UsePlatform scope(disk);
+        try {
+            writeMap(doorLevel(), name);
+        } catch (const FatalError& error) {
+            result.error = error;
         }
     }
-    return result;
-}
-
-const fs::path Tracer = "/usr/bin/strace";
-
-// `command` run under the system-call tracer in `dir`; the trace text is left
-// in `trace`. Empty `trace` when the tracer cannot work here.
-RunResult traced(const fs::path& dir, const std::vector<std::string>& command, std::string& trace) {
-    // The leak checker of a sanitizer build cannot run under a tracer; "?"
-    // lets a platform without open or creat system calls go on.
-    std::vector<std::string> argv = {Tracer.string(),
-                                     "-qq",
-                                     "-s",
-                                     "0",
-                                     "-o",
-                                     "trace.txt",
-                                     "-E",
-                                     "ASAN_OPTIONS=detect_leaks=0",
-                                     "-e",
-                                     "trace=?open,openat,?creat,write,close"};
-    argv.insert(argv.end(), command.begin(), command.end());
-    const RunResult result = runProgram(dir, argv);
-    trace = fs::exists(dir / "trace.txt") ? readFile(dir / "trace.txt") : "";
-    if (trace.find("door.k_b") == std::string::npos) trace.clear();
+    for (const WriteCall& w : disk.writes) {
+        if (w.file == name) result.writes.push_back(w);
+    }
+    result.closed = std::count(disk.closed.begin(), disk.closed.end(), name) > 0;
+    result.onDisk = disk.files[name];
     return result;
 }
 
 TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
-    if (!fs::exists(Tracer)) GTEST_SKIP() << "no strace on this machine: hand-overs not observed";
     std::vector<WriteCall> perLine;
     for (const std::string& line : linesOf(DoorMap)) {
-        perLine.push_back({static_cast<long>(line.size()), static_cast<long>(line.size())});
+        perLine.push_back({"con", static_cast<long>(line.size()), static_cast<long>(line.size())});
     }
     struct Case {
         const char* name;
         std::string output;
+        bool device;
         std::vector<WriteCall> writes;
     };
     const Case cases[] = {
         {"regular file: full buffers, then the rest at the close",
          "door.map",
-         {{128, 128}, {128, 128}, {128, 128}, {118, 118}}},
-        {"character device: every line as it ends", "/dev/./null", perLine},
+         false,
+         {{"door.map", 128, 128}, {"door.map", 128, 128}, {"door.map", 128, 128}, {"door.map", 118, 118}}},
+        {"character device: every line as it ends", "con", true, perLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeLevel(dir / "door", doorLevel());
-        std::string trace;
-        const RunResult result = traced(dir.path(), {TAMRO_BINARY, "door", c.output}, trace);
-        if (trace.empty()) GTEST_SKIP() << "strace cannot trace here (status " << result.status << ")";
-
-        ASSERT_EQ(result.status, 0) << trace;
-        const MapTrace seen = mapTrace(trace, c.output);
-        EXPECT_EQ(seen.writes, c.writes) << trace;
-        EXPECT_TRUE(seen.closed) << trace;
-        if (c.output == "door.map") {
-            EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(DoorMap, true));
-        }
+        MemoryPlatform disk;
+        if (c.device) disk.devices.insert(c.output);
+        const HandOver seen = writeDoorMap(disk, c.output);
+        EXPECT_FALSE(seen.error.has_value());
+        EXPECT_EQ(seen.writes, c.writes);
+        EXPECT_TRUE(seen.closed);
+        EXPECT_EQ(printable(seen.onDisk, true), printable(DoorMap, true));
     }
 }
 
-// A file-size limit stands in for a full disk. Blocks go out whole, so a limit
-// on a block boundary leaves exactly those blocks; one inside a block lets the
-// file system take part of it (a short write). Either way the file is a front
-// part of the full text, the run ends with 101 after the report, and nothing
-// is handed over after the failed call. Only a failure at the close's own
-// hand-over still closes the file.
+// A full disk. Blocks go out whole, so one that fills on a block boundary
+// keeps exactly those blocks; one inside a block takes part of it (a short
+// write). Either way the file is a front part of the full text, the run ends
+// with 101 at the write, and nothing is handed over after the failed call.
+// Only a failure at the close's own hand-over still closes the file.
 TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
     struct Case {
         const char* name;
-        long limit;
-        std::vector<WriteCall> writes;
+        std::size_t room;
+        std::vector<std::pair<long, long>> writes;  // asked, taken
         bool closed;
     };
     const Case cases[] = {
@@ -641,34 +603,33 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         {"three blocks fit, the rest fails at the close", 384, {{128, 128}, {128, 128}, {128, 128}, {118, -1}}, true},
         {"the third block fits in part", 300, {{128, 128}, {128, 128}, {128, 44}}, false},
     };
-    const fs::path limiter = "/usr/bin/prlimit";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string report = reportText("DOOR", 1, 1, "DOOR.MAP");
-        const std::string front = DoorMap.substr(0, static_cast<std::size_t>(c.limit));
-        TempDir dir;
-        writeLevel(dir / "door", doorLevel());
-
-        const RunResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = c.limit});
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 101);
-        EXPECT_EQ(printable(result.out, true), printable(report + "Runtime error 101 at 0003:0020.\r\n", true));
-        EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(front, true));
-
-        // The same run under the tracer, the limit set by prlimit on itself
-        // just before it becomes the converter, so the trace file is free of it.
-        if (!fs::exists(Tracer) || !fs::exists(limiter)) continue;
-        fs::remove(dir / "door.map");
-        std::string trace;
-        const RunResult seenRun =
-            traced(dir.path(), {limiter.string(), "--fsize=" + std::to_string(c.limit), TAMRO_BINARY, "door"}, trace);
-        if (trace.empty()) continue;
-        EXPECT_EQ(seenRun.status, 101) << trace;
-        const MapTrace seen = mapTrace(trace, "door.map");
-        EXPECT_EQ(seen.writes, c.writes) << trace;
-        EXPECT_EQ(seen.closed, c.closed) << trace;
-        EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(front, true));
+        MemoryPlatform disk;
+        disk.failWrite = {{"door.map", c.room, 0}};
+        const HandOver seen = writeDoorMap(disk, "door.map");
+        ASSERT_TRUE(seen.error.has_value());
+        EXPECT_EQ(seen.error->number, 101);
+        EXPECT_EQ(seen.error->site, Site::MapWrite);
+        std::vector<std::pair<long, long>> calls;
+        for (const WriteCall& w : seen.writes) calls.emplace_back(w.asked, w.taken);
+        EXPECT_EQ(calls, c.writes);
+        EXPECT_EQ(seen.closed, c.closed);
+        EXPECT_EQ(printable(seen.onDisk, true), printable(DoorMap.substr(0, c.room), true));
     }
+}
+
+// The system's own full disk, through the binary: a file-size limit makes
+// the kernel refuse the write past it (EFBIG), which is 101.
+TEST(MapWriterRun, FileSizeLimitIsAFullDisk) {
+    TempDir dir;
+    writeLevel(dir / "door", doorLevel());
+    const RunResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = 300});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 101);
+    EXPECT_EQ(printable(result.out, true),
+              printable(reportText("DOOR", 1, 1, "DOOR.MAP") + "Runtime error 101 at 0003:0020.\r\n", true));
+    EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(DoorMap.substr(0, 300), true));
 }
 
 // ---------------------------------------------------------------------------

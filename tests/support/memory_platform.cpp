@@ -63,23 +63,28 @@ platform::IoResult MemoryPlatform::writeBytes(platform::FileHandle file, const v
     }
     Open& f = open_.at(file);
     std::string& stored = files[f.name];
-    writeSizes.push_back(size);
+    const auto record = [&](long taken) {
+        writes.push_back({f.name, static_cast<long>(size), taken});
+        return static_cast<platform::IoResult>(taken);
+    };
     if (failWrite && failWrite->file == f.name && stored.size() + size > failWrite->at) {
         const std::size_t room = failWrite->at > stored.size() ? failWrite->at - stored.size() : 0;
-        stored.append(bytes, room);
-        if (failWrite->number != 0) {
-            lastNumber_ = failWrite->number;
-            return -1;
+        // Nothing taken is a refusal, as a full disk's write at its end is.
+        if (failWrite->number != 0 || room == 0) {
+            lastNumber_ = failWrite->number != 0 ? failWrite->number : ShortWrite;
+            return record(-1);
         }
-        return static_cast<platform::IoResult>(room);
+        stored.append(bytes, room);
+        return record(static_cast<long>(room));
     }
     stored.append(bytes, size);
-    return static_cast<platform::IoResult>(size);
+    return record(static_cast<long>(size));
 }
 
 int MemoryPlatform::closeFile(platform::FileHandle file) {
     const std::string name = open_.at(file).name;
     open_.erase(file);
+    closed.push_back(name);
     if (const auto fault = failClose.find(name); fault != failClose.end()) {
         lastNumber_ = fault->second;
         return -1;
@@ -88,8 +93,9 @@ int MemoryPlatform::closeFile(platform::FileHandle file) {
 }
 
 int MemoryPlatform::fileKind(platform::FileHandle file, platform::FileKind& kind) {
-    kind.regular = file != Console;
-    kind.characterDevice = file == Console;
+    const bool device = file == Console || devices.count(open_.at(file).name) > 0;
+    kind.regular = !device;
+    kind.characterDevice = device;
     kind.size = file == Console ? 0 : files.at(open_.at(file).name).size();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,24 @@ class MemoryPlatform : public platform::Platform {
 public:
     std::map<std::string, std::string> files;  // what is on the disk, by name
     std::string console;                        // what reached standard output
-    std::vector<std::size_t> writeSizes;        // the size of each write to a file, in order
+    // Each write call on a file, in order: the bytes handed over and what the
+    // call returned (the bytes taken, or -1); each close, by name.
+    struct WriteCall {
+        std::string file;
+        long asked = 0, taken = 0;
+        friend bool operator==(const WriteCall&, const WriteCall&) = default;
+    };
+    std::vector<WriteCall> writes;
+    std::vector<std::string> closed;
+    std::set<std::string> devices;  // names that are character devices (a console, NUL)
 
     // Failures, each with the number the system's mapping would give.
     std::map<std::string, int> failOpen;    // opening this level file fails
     std::map<std::string, int> failCreate;  // creating this file fails
     std::map<std::string, int> failClose;   // closing this file fails
-    // A write to `file` that would reach past byte `at` stores the bytes up
-    // to it; then it fails with `number`, or, with number 0, returns short
-    // (a full disk).
+    // A write to `file` that would reach past byte `at` fails with `number`,
+    // storing none of its bytes; with number 0 (a full disk) it stores the
+    // bytes up to `at` and returns short, or fails with 101 when none fit.
     struct WriteFault {
         std::string file;
         std::size_t at = 0;
