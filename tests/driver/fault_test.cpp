@@ -288,6 +288,11 @@ TEST(FaultOutput, MapThatCannotBeCreatedOrWritten) {
         std::string shown;  // report line 5
         int number;
         const char* location;
+        bool unprivileged = false;  // run as an ordinary user, whom modes bind
+    };
+    const auto readOnlyMap = [](const fs::path& d) {
+        writeFile(d / "locked.map", "old map\r\n");
+        fs::permissions(d / "locked.map", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     };
     const Case cases[] = {
         {"missing directory", [](const fs::path&) {}, "nodir/out", "NODIR/OUT.MAP", 3, "0003:0010"},
@@ -299,6 +304,7 @@ TEST(FaultOutput, MapThatCannotBeCreatedOrWritten) {
          5, "0003:0010"},
         {"a character device that takes no line", [](const fs::path&) {}, "/dev/./full", "/DEV/./FULL", 101,
          "0003:0020"},
+        {"an existing read-only map", readOnlyMap, "locked.map", "LOCKED.MAP", 5, "0003:0010", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +313,13 @@ TEST(FaultOutput, MapThatCannotBeCreatedOrWritten) {
         c.make(dir.path());
         const Snapshot before = snapshot(dir.path());
 
-        const RunResult result = runTamro(dir.path(), {"lvl", c.output}, {.timeoutSeconds = 20});
+        if (c.unprivileged && modesAreIgnored()) continue;  // this user may write read-only files
+        if (c.unprivileged) {
+            // The level opens for writing too: the ordinary user must be let into it.
+            for (const char* name : {"lvl.k_b", "lvl.k_e"}) fs::permissions(dir / name, fs::perms::all);
+        }
+        const RunResult result =
+            runTamro(dir.path(), {"lvl", c.output}, {.dropPrivileges = c.unprivileged, .timeoutSeconds = 20});
 
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.signal, 0);

@@ -5,8 +5,6 @@
 // device), and what is left on disk when a run ends in the middle of the map.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -435,80 +433,10 @@ TEST(MapWriter, NoEntitiesGiveAnEmptyFile) {
 // ---------------------------------------------------------------------------
 // Outputs that cannot be written, and character devices that can.
 
-// writeMap run in a child process (unprivileged when asked and started as
-// root), so that the map file a failure leaves open goes with the child: the
-// error it raised, or nothing when it returned.
-std::optional<FatalError> writeMapInChild(const LevelData& level, const fs::path& out, bool unprivileged) {
-    int reply[2];
-    if (::pipe(reply) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::close(reply[0]);
-        if (unprivileged && ::geteuid() == 0 &&
-            (::setgid(unprivilegedUid()) != 0 || ::setuid(unprivilegedUid()) != 0)) {
-            ::_exit(2);
-        }
-        try {
-            writeMap(level, out.string());
-        } catch (const FatalError& error) {
-            const unsigned char said[2] = {static_cast<unsigned char>(error.number),
-                                           static_cast<unsigned char>(error.site)};
-            ::_exit(::write(reply[1], said, 2) == 2 ? 1 : 3);
-        }
-        ::_exit(0);
-    }
-    ::close(reply[1]);
-    unsigned char said[2] = {};
-    const ssize_t got = ::read(reply[0], said, 2);
-    ::close(reply[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-        throw std::runtime_error("the writing child failed: status " + std::to_string(status));
-    }
-    if (got != 2) return std::nullopt;
-    return FatalError{said[0], static_cast<Site>(said[1])};
-}
-
-TEST(MapWriter, FailuresCarryTheirNumberAndSite) {
-    struct Case {
-        const char* name;
-        std::string output;  // relative to the temporary directory, or a device
-        int number;
-        Site site;
-        bool readOnlyExisting = false;  // a 0444 file of that name, written unprivileged
-    };
-    const Case cases[] = {
-        {"missing output directory", "nodir/out.map", 3, Site::MapCreate},
-        {"a file used as a directory", "file/out.map", 3, Site::MapCreate},
-        {"the name of a directory", "folder", 5, Site::MapCreate},
-        {"an existing read-only file", "locked.map", 5, Site::MapCreate, true},
-        {"a device that is always full", "/dev/./full", 101, Site::MapWrite},
-    };
-    const std::string oldText = "old map\r\n";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeFile(dir / "file", "a file, not a directory");
-        fs::create_directory(dir / "folder");
-        const fs::path out = c.output.front() == '/' ? fs::path(c.output) : dir / c.output;
-        if (c.readOnlyExisting) {
-            writeFile(out, oldText);
-            fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        }
-
-        const std::optional<FatalError> error = writeMapInChild(doorLevel(), out, c.readOnlyExisting);
-
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->number, c.number);
-        EXPECT_EQ(error->site, c.site);
-        if (c.readOnlyExisting) {
-            EXPECT_EQ(readFile(out), oldText);
-        }
-        EXPECT_FALSE(fs::exists(dir / "nodir"));
-    }
-}
+// The system's own reasons for a map that cannot be created or written
+// (a missing folder, a file as a folder, a folder as the map, a read-only
+// map, a full device) are one table of runs of the binary: FaultOutput in
+// tests/driver/fault_test.cpp.
 
 TEST(MapWriterRun, CharacterDeviceOutputs) {
     TempDir dir;
