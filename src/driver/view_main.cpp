@@ -85,9 +85,7 @@ int drawFolder(const std::string& folder) {
         }
     }
     const std::string page = prefix + "index.html";
-    LevelData levels;  // only the files read, to tell whether the page would take one's place
-    levels.sourceFiles = std::move(read);
-    if (isLevelFile(levels, page)) fatalError(errnum::AccessDenied, Site::PageCreate);
+    if (isOneOf(read, page)) fatalError(errnum::AccessDenied, Site::PageCreate);
     writeWholeFile(page, folderPage(folder, cards), {Site::PageCreate, Site::PageWrite, Site::PageClose});
     writeConsoleLine(page + ": " + decimalText(static_cast<std::int64_t>(cards.size())) +
                      (cards.size() == 1 ? " level" : " levels"));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/platform_io.h"
 #include "level/level_data.h"
@@ -21,5 +22,8 @@ LevelData loadLevel(const std::string& baseName, platform::Access access = platf
 // again, in other letter case, or through a hard or symbolic link. A file
 // written under such a name would take the level's place.
 bool isLevelFile(const LevelData& level, const std::string& name);
+
+// The same for files read from several levels.
+bool isOneOf(const std::vector<SourceFile>& files, const std::string& name);
 
 }  // namespace tamro
