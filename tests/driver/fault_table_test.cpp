@@ -55,10 +55,16 @@ TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
          "Runtime error 162 at 0001:0110.", none},
         {"no free descriptor", [](MemoryPlatform& d) { d.noFreeDescriptor = true; }, 4,
          "Runtime error 004 at 0001:0010.", none},
+ {"the level's file system is read-only", [](MemoryPlatform& d) { d.failOpen["e1m1.k_b"] = 150; }, 150,
+         "Runtime error 150 at 0001:0010.", none},
         {"closing the brush file fails", [](MemoryPlatform& d) { d.failClose["e1m1.k_b"] = 150; }, 150,
          "Runtime error 150 at 0001:0030.", none},
         {"the map cannot be created", [](MemoryPlatform& d) { d.failCreate["e1m1.map"] = 3; }, 3,
          "Runtime error 003 at 0003:0010.", none},
+        {"the map's file system is read-only", [](MemoryPlatform& d) { d.failCreate["e1m1.map"] = 150; }, 150,
+         "Runtime error 150 at 0003:0010.", none},
+        {"the map fits the disk exactly", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 1773, 0}}; }, 0,
+         "Writing: E1M1.MAP", 1773},
         // A full disk: the write at the failing block stores what fits.
         {"full disk at byte 0", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 0, 0}}; }, 101,
          "Runtime error 101 at 0003:0020.", 0},
@@ -100,7 +106,65 @@ TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
     }
 }
 
-// Every hand-over but the last is a whole 128-byte block; every file is closed.
+// A map that cannot be created leaves the file of that name as it was.
+TEST(FaultTable, ARefusedCreateKeepsTheOldMap) {
+    for (const int number : {5, 150}) {
+        SCOPED_TRACE(number);
+        MemoryPlatform disk = diskWithLevel();
+        disk.files["e1m1.map"] = "old contents\r\n";
+        disk.failCreate["e1m1.map"] = number;
+        EXPECT_EQ(runOn(disk, tamroMain, {"e1m1"}), number);
+        EXPECT_EQ(disk.files.at("e1m1.map"), "old contents\r\n");
+    }
+}
+
+// A console that takes no more bytes (a full device, a pipe whose reader has
+// gone) or is not there at all, at every stage of a run: the number of the
+// console's failure, unless a load error came first and keeps its own; the
+// level files untouched and no map.
+TEST(FaultTable, AFailedConsoleEndsTheRunAtEveryStage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int fullStatus, absentStatus;
+    };
+    const std::vector<Case> cases{
+        {"the report", {"e1m1"}, 101, 6},
+        {"the refusal line", {}, 101, 6},
+        {"the refusal of a name with a dot", {"e1m1.k_b"}, 101, 6},
+        {"a load error", {"nolevel"}, 2, 2},
+        {"a short brush file", {"short"}, 100, 100},
+        {"a short entity file", {"late"}, 100, 100},
+    };
+    const auto level = [] {
+        MemoryPlatform disk = diskWithLevel();
+        const BrushRecord one = box({0, 0, 0}, {16, 16, 16}, 0, "wall1");
+        const EntityRecord world = entity({R"("classname" "worldspawn")"});
+        disk.files["short.k_b"] = brushFileBytes({one, one}).substr(0, 75);
+        disk.files["short.k_e"] = entityFileBytes({world});
+        disk.files["late.k_b"] = brushFileBytes({one});
+        disk.files["late.k_e"] = entityFileBytes({world, world}).substr(0, 400);
+        return disk;
+    };
+    for (const Case& c : cases) {
+        for (const bool absent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (absent ? ", no standard output" : ", a full console"));
+            MemoryPlatform disk = level();
+            if (absent) {
+                disk.noConsole = true;
+            } else {
+                disk.consoleFailsAt = 0;
+            }
+            EXPECT_EQ(runOn(disk, tamroMain, c.args), absent ? c.absentStatus : c.fullStatus);
+            EXPECT_EQ(disk.files, level().files) << "a file was made or changed";
+            EXPECT_EQ(disk.openCount(), 0u);
+        }
+    }
+}
+
+// Every hand-over but the last is a whole 128-byte block; every file is
+// closed, and no two are ever open at once, so one free descriptor serves
+// the whole run.
 TEST(FaultTable, TheMapGoesOutIn128ByteBlocks) {
     MemoryPlatform disk = diskWithLevel();
     ASSERT_EQ(runOn(disk, tamroMain, {"e1m1"}), 0);
@@ -108,15 +172,8 @@ TEST(FaultTable, TheMapGoesOutIn128ByteBlocks) {
     for (std::size_t i = 0; i + 1 < disk.writes.size(); ++i) EXPECT_EQ(disk.writes[i].asked, 128) << i;
     EXPECT_EQ(disk.writes.back().asked, 1773 - 13 * 128);
     EXPECT_EQ(disk.openCount(), 0u);
+    EXPECT_EQ(disk.mostOpen, 1u);
     EXPECT_EQ(disk.closed, (std::vector<std::string>{"e1m1.k_b", "e1m1.k_e", "e1m1.map"}));
-}
-
-// Without a standard output, the closed-console number; the map is not made.
-TEST(FaultTable, NoStandardOutput) {
-    MemoryPlatform disk = diskWithLevel();
-    disk.noConsole = true;
-    EXPECT_EQ(runOn(disk, tamroMain, {"e1m1"}), 6);
-    EXPECT_EQ(disk.files.count("e1m1.map"), 0u);
 }
 
 }  // namespace

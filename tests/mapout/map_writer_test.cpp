@@ -1,10 +1,9 @@
 // The map writer: whole maps written by writeMap and compared byte for byte
 // with text written out by hand, and the failures of the map file by number
-// and site. Through the binary, what only a finished process shows: how the
-// text reaches the file system (128-byte hand-overs, or one per line on a
-// device), and what is left on disk when a run ends in the middle of the map.
+// and site. Through the platform double: how the text reaches the file
+// system (128-byte hand-overs, or one per line on a device), and what is
+// left on disk when a run ends in the middle of the map.
 #include <gtest/gtest.h>
-
 
 #include <algorithm>
 #include <filesystem>
@@ -430,27 +429,9 @@ TEST(MapWriter, NoEntitiesGiveAnEmptyFile) {
     }
 }
 
-// ---------------------------------------------------------------------------
-// Outputs that cannot be written, and character devices that can.
-
-// The system's own reasons for a map that cannot be created or written
-// (a missing folder, a file as a folder, a folder as the map, a read-only
-// map, a full device) are one table of runs of the binary: FaultOutput in
-// tests/driver/fault_test.cpp.
-
-TEST(MapWriterRun, CharacterDeviceOutputs) {
-    TempDir dir;
-    writeLevel(dir / "door", doorLevel());
-
-    const RunResult toNull = runTamro(dir.path(), {"door", "/dev/./null"});
-    EXPECT_EQ(toNull.status, 0);
-    EXPECT_EQ(printable(toNull.out, true), printable(reportText("DOOR", 1, 1, "/DEV/./NULL"), true));
-
-    // Our stdout is a pipe here: the map follows the report on it.
-    const RunResult toStdout = runTamro(dir.path(), {"door", "/dev/./stdout"});
-    EXPECT_EQ(toStdout.status, 0);
-    EXPECT_EQ(printable(toStdout.out, true), printable(reportText("DOOR", 1, 1, "/DEV/./STDOUT") + DoorMap, true));
-}
+// The system's own reasons for a map that cannot be created or written,
+// and the character devices that take it, are runs of the binary:
+// tests/cli/system_errors_test.cpp.
 
 // ---------------------------------------------------------------------------
 // How the text reaches the file system, seen through the platform double:
@@ -547,19 +528,6 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
     }
 }
 
-// The system's own full disk, through the binary: a file-size limit makes
-// the kernel refuse the write past it (EFBIG), which is 101.
-TEST(MapWriterRun, FileSizeLimitIsAFullDisk) {
-    TempDir dir;
-    writeLevel(dir / "door", doorLevel());
-    const RunResult result = runProgram(dir.path(), {TAMRO_BINARY, "door"}, RunOptions{.fileSizeLimit = 300});
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.status, 101);
-    EXPECT_EQ(printable(result.out, true),
-              printable(reportText("DOOR", 1, 1, "DOOR.MAP") + "Runtime error 101 at 0003:0020.\r\n", true));
-    EXPECT_EQ(printable(readFile(dir / "door.map"), true), printable(DoorMap.substr(0, 300), true));
-}
-
 // ---------------------------------------------------------------------------
 // A brush with an angle too large for its sine ends the run with 207 at its
 // first corner, after its "   {" line went into the buffer. Every block that text
@@ -586,7 +554,7 @@ EntityRecord entityOfBytes(std::size_t bytes, std::string_view name) {
 // An angle too large for its sine: 2^71 degrees.
 const Real6 TooLargeToTurn = real6Bytes(0xC8, 0, 0, 0, 0, 0);
 
-TEST(MapWriterRun, BrushThatCannotBeTurnedLeavesTheWholeBlocksBeforeIt) {
+TEST(MapFileHandOver, BrushThatCannotBeTurnedLeavesTheWholeBlocksBeforeIt) {
     const BrushRecord sound = box({0, 0, 0}, {8, 8, 8}, 0, "sound");
     struct Case {
         std::string name;
@@ -627,18 +595,20 @@ TEST(MapWriterRun, BrushThatCannotBeTurnedLeavesTheWholeBlocksBeforeIt) {
             if (brush.texture.text() != "failing") continue;
             (c.axis == 0 ? brush.angleX : c.axis == 1 ? brush.angleY : brush.angleZ) = TooLargeToTurn;
         }
-        TempDir dir;
-        writeLevel(dir / "lvl", level);
-
-        const RunResult result = runTamro(dir.path(), {"lvl"});
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 207);
-        EXPECT_EQ(printable(result.out, true), printable(reportText("LVL", static_cast<int>(level.brushCount()),
-                                                                    static_cast<int>(level.entityCount()), "LVL.MAP") +
-                                                             "Runtime error 207 at 0002:0010.\r\n",
-                                                         true));
-        const std::string kept = readFile(dir / "lvl.map");
+        MemoryPlatform disk;
+        std::optional<FatalError> error;
+        {
+            const platform::UsePlatform scope(disk);
+            try {
+                writeMap(level, "lvl.map");
+            } catch (const FatalError& e) {
+                error = e;
+            }
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->number, 207);
+        EXPECT_EQ(error->site, Site::TrigRange);
+        const std::string kept = disk.files["lvl.map"];
         EXPECT_EQ(kept.size(), expected.size()) << written << " bytes up to the failing brush";
         EXPECT_EQ(printable(kept, true), printable(expected, true));
     }

@@ -1,5 +1,6 @@
 #include "support/memory_platform.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tamro::test {
@@ -23,8 +24,7 @@ platform::FileHandle MemoryPlatform::openInput(const char* name, platform::Acces
         lastNumber_ = FileNotFound;
         return platform::NoFile;
     }
-    open_[next_] = Open{name, 0};
-    return next_++;
+    return opened(name);
 }
 
 platform::FileHandle MemoryPlatform::createOutput(const char* name) {
@@ -37,7 +37,12 @@ platform::FileHandle MemoryPlatform::createOutput(const char* name) {
         return platform::NoFile;
     }
     files[name].clear();  // created, or truncated
+    return opened(name);
+}
+
+platform::FileHandle MemoryPlatform::opened(const std::string& name) {
     open_[next_] = Open{name, 0};
+    mostOpen = std::max(mostOpen, open_.size());
     return next_++;
 }
 

@@ -62,8 +62,10 @@ public:
     int lastFailureNumber() override { return lastNumber_; }
     int openFailureNumber(const std::string&) override { return lastNumber_; }
 
-    // Open handles, to see that a run closed what it opened.
+    // Open handles, to see that a run closed what it opened, and the most
+    // that were ever open at once.
     std::size_t openCount() const { return open_.size(); }
+    std::size_t mostOpen = 0;
 
 private:
     struct Open {
@@ -73,6 +75,7 @@ private:
     static constexpr platform::FileHandle Console = 1;
     std::map<platform::FileHandle, Open> open_;
     std::map<std::string, std::uint64_t> ids_;  // a name's file id, given when first seen
+    platform::FileHandle opened(const std::string& name);
     platform::FileHandle next_ = 100;
     int lastNumber_ = 0;
 };

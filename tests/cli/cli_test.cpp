@@ -388,5 +388,68 @@ TEST(CliReport, TheMapNeverReplacesTheLevel) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Level files named in other letter case, found on the real file system.
+
+void copyExample(const fs::path& dir, const std::string& base, const std::string& brushExt,
+                 const std::string& entityExt) {
+    fs::create_directories((dir / base).parent_path());
+    tamro::test::copyExample(dir / (base + brushExt), dir / (base + entityExt));
+}
+
+// Through the converter: the report shows the name as typed, the map keeps
+// its name, and its bytes are those of the same level in lower case.
+TEST(CliNameLookup, TheConverterReadsNamesInOtherCase) {
+    TempDir lower;
+    copyExample(lower.path(), "e1m1", ".k_b", ".k_e");
+    ASSERT_EQ(runTamro(lower.path(), {"e1m1"}).status, 0);
+    const std::string expectedMap = readFile(lower / "e1m1.map");
+
+    struct Run {
+        const char* name;
+        std::string stored, brushExt, entityExt;  // the files on disk
+        std::vector<std::string> args;
+        std::string report, map;
+    };
+    const std::vector<Run> runs{
+        {"capitals, typed in lower case",
+         "E1M1",
+         ".K_B",
+         ".K_E",
+         {"e1m1"},
+         reportText("E1M1", 10, 4, "E1M1.MAP"),
+         "e1m1.map"},
+        {"capitals, typed so", "E1M1", ".K_B", ".K_E", {"E1M1"}, reportText("E1M1", 10, 4, "E1M1.MAP"), "E1M1.map"},
+        {"mixed case", "e1M1", ".k_B", ".K_e", {"e1m1"}, reportText("E1M1", 10, 4, "E1M1.MAP"), "e1m1.map"},
+        {"in a folder",
+         "maps/E1M1",
+         ".K_B",
+         ".K_E",
+         {"maps/e1m1"},
+         reportText("MAPS/E1M1", 10, 4, "MAPS/E1M1.MAP"),
+         "maps/e1m1.map"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        TempDir dir;
+        copyExample(dir.path(), run.stored, run.brushExt, run.entityExt);
+        const RunResult result = runTamro(dir.path(), run.args);
+        EXPECT_EQ(printable(result.out, true), printable(run.report, true));
+        EXPECT_EQ(result.status, 0);
+        ASSERT_TRUE(fs::exists(dir / run.map));
+        EXPECT_EQ(readFile(dir / run.map), expectedMap);
+    }
+}
+
+TEST(CliNameLookup, TheConverterRefusesTwoCandidates) {
+    TempDir dir;
+    copyExample(dir.path(), "E1M1", ".K_B", ".K_E");
+    fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
+    const RunResult result = runTamro(dir.path(), {"e1m1"});
+    EXPECT_EQ(result.out, "Runtime error 002 at 0001:0010.\r\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_FALSE(fs::exists(dir / "e1m1.map"));
+}
+
 }  // namespace
 }  // namespace tamro::test

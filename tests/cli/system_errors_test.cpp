@@ -1,13 +1,13 @@
-// Faults, run for real through the binary: access refused to an unprivileged
-// user, a console that cannot be written, descriptor and memory limits, map
-// files that cannot be created, a disk that fills up, a read-only file
-// system, Ctrl-C in the middle of a large map. Each run checks the exit
-// status, the stdout bytes and what is left on disk, and is bounded in time.
-// Cases that mount file systems need root (CI runs as root).
+// The system's own reasons, run for real through the binary: what the
+// kernel answers (a mode that refuses, a full device, a pipe whose reader
+// has gone, a closed descriptor, descriptor, size and memory limits, a name
+// that leads nowhere, Ctrl-C) and the number each one gives. What the run
+// then does with a failure is the platform double's table (FaultTable).
+// Every run is unprivileged or drops to an unprivileged user, and is
+// bounded in time.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,7 +80,7 @@ bool modesAreIgnored() {
     return true;
 }
 
-TEST(FaultAccess, InputWithoutWriteAccessIsError5) {
+TEST(SystemAccess, InputWithoutWriteAccessIsError5) {
     if (modesAreIgnored()) GTEST_SKIP() << "this user may write read-only files";
     using P = fs::perms;
     const P readWrite =
@@ -128,7 +128,7 @@ TEST(FaultAccess, InputWithoutWriteAccessIsError5) {
     }
 }
 
-TEST(FaultAccess, UnsearchableDirectoryIsError5) {
+TEST(SystemAccess, UnsearchableDirectoryIsError5) {
     if (modesAreIgnored()) GTEST_SKIP() << "this user may enter any directory";
     TempDir dir;
     fs::create_directory(dir / "locked");
@@ -160,39 +160,25 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
     return files;
 }
 
-TEST(FaultConsole, FailedConsoleWriteEndsTheRun) {
+TEST(SystemConsole, EachWayAConsoleFailsHasItsNumber) {
     struct Case {
         const char* name;
-        std::vector<std::string> args;
         Console console;
         int status;
     };
     const Case cases[] = {
-        {"report to a full device", {"e1m1"}, Console::DevFull, 101},
-        {"refusal line to a full device", {}, Console::DevFull, 101},
-        {"dot refusal to a full device", {"e1m1.k_b"}, Console::DevFull, 101},
-        {"load error to a full device keeps the load error", {"nolevel"}, Console::DevFull, 2},
-        {"short read to a full device keeps the load error", {"short"}, Console::DevFull, 100},
-        {"report to a pipe whose reader has gone", {"e1m1"}, Console::ReaderGone, 101},
-        {"refusal line to a pipe whose reader has gone", {}, Console::ReaderGone, 101},
-        {"report to a closed stdout", {"e1m1"}, Console::Closed, 6},
-        {"refusal line to a closed stdout", {}, Console::Closed, 6},
-        {"load error with a closed stdout keeps the load error", {"nolevel"}, Console::Closed, 2},
-        {"short read with a closed stdout keeps the load error", {"short"}, Console::Closed, 100},
-        {"short entity file with a closed stdout", {"late"}, Console::Closed, 100},
+        {"a full device (ENOSPC)", Console::DevFull, 101},
+        {"a pipe whose reader has gone (EPIPE)", Console::ReaderGone, 101},
+        {"a closed stdout (EBADF)", Console::Closed, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         writeBoxes(dir / "e1m1", 2);
-        writeFile(dir / "short.k_b", brushFileBytes({box(0, 0), box(1, 0)}).substr(0, 75));
-        writeFile(dir / "short.k_e", entityFileBytes({World}));
-        writeFile(dir / "late.k_b", brushFileBytes({box(0, 0)}));
-        writeFile(dir / "late.k_e", entityFileBytes({World, World}).substr(0, 400));
         const Snapshot before = snapshot(dir.path());
         const auto bytesBefore = contents(dir.path());
 
-        const RunResult result = runTamro(dir.path(), c.args, {.console = c.console, .timeoutSeconds = 20});
+        const RunResult result = runTamro(dir.path(), {"e1m1"}, {.console = c.console, .timeoutSeconds = 20});
 
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.signal, 0) << "ended by a signal instead of an error number";
@@ -203,59 +189,50 @@ TEST(FaultConsole, FailedConsoleWriteEndsTheRun) {
 }
 
 // ---------------------------------------------------------------------------
-// Descriptors: the files are never open at the same time, so the three
-// console descriptors plus one serve the whole run; with none free the brush
-// file cannot be opened (4) and nothing is created. With stdout closed,
-// /dev/null takes descriptor 1, so a limit of three leaves none free.
+// Descriptors: with none free (EMFILE) the brush file cannot be opened (4)
+// and nothing is created; one free serves the whole run, since no two files
+// are open at once. With stdout closed, /dev/null takes descriptor 1, so a
+// limit of three leaves none free.
 // Whether a binary can start with no descriptor free depends on how it is
 // linked: the static one can; the loader of a dynamic one, and the sanitizer
 // runtime, need one more, so there those rows cannot be shown and say so.
 
-TEST(FaultDescriptors, OneFreeDescriptorServesEveryFileInTurn) {
+TEST(SystemLimits, DescriptorLimit) {
     TempDir dir;
     writeBoxes(dir / "lvl", 3);
-    const std::string full = fullMap(dir / "lvl");
     struct Case {
         const char* name;
         Console console;
-        long limit;
-        int status;
         std::string out;
     };
     const Case cases[] = {
-        {"one free descriptor", Console::Pipe, 4, 0, reportText("LVL", 3, 2, "LVL.MAP")},
-        {"none free", Console::Pipe, 3, 4, fatalLine(4, "0001:0010")},
-        {"none free, stdout closed", Console::Closed, 3, 4, ""},
+        {"none free", Console::Pipe, fatalLine(4, "0001:0010")},
+        {"none free, stdout closed", Console::Closed, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RunOptions options{.console = c.console, .fileLimit = c.limit, .timeoutSeconds = 5};
+        const RunOptions options{.console = c.console, .fileLimit = 3, .timeoutSeconds = 5};
         // The refusal needs no file: it shows whether the binary starts at all.
         const RunResult start = runTamro(dir.path(), {}, options);
         if (start.status != (c.console == Console::Closed ? 6 : 0)) {
             std::printf("  (%s: not run, this binary cannot start under the limit)\n", c.name);
             continue;
         }
-        fs::remove(dir / "lvl.map");
         const Snapshot before = snapshot(dir.path());
 
         const RunResult result = runTamro(dir.path(), {"lvl"}, options);
 
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.status, 4);
         EXPECT_EQ(printable(result.out), printable(c.out));
-        if (c.status == 0) {
-            EXPECT_TRUE(readFile(dir / "lvl.map") == full) << "not the whole map";
-        } else {
-            EXPECT_EQ(snapshot(dir.path()), before);
-        }
+        EXPECT_EQ(snapshot(dir.path()), before);
     }
 }
 
 // A level larger than the memory the process may have: 203, before the
 // report, nothing created. The brush file is sparse, so it costs no disk.
-TEST(FaultMemory, LevelLargerThanMemoryIsError203) {
+TEST(SystemLimits, LevelLargerThanMemoryIsError203) {
     constexpr long Limit = 256L << 20;
     TempDir dir;
     if (runTamro(dir.path(), {}, {.addressLimit = Limit}).status != 0) {
@@ -280,7 +257,7 @@ TEST(FaultMemory, LevelLargerThanMemoryIsError203) {
 // The map file: one that cannot be created or written, full disks, read-only
 // file systems. The report is out before the map is created.
 
-TEST(FaultOutput, MapThatCannotBeCreatedOrWritten) {
+TEST(SystemOutput, MapThatCannotBeCreatedOrWritten) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& dir)> make;
@@ -329,173 +306,43 @@ TEST(FaultOutput, MapThatCannotBeCreatedOrWritten) {
     }
 }
 
-// A small tmpfs of its own, unmounted at the end of the scope.
-class Mount {
-public:
-    Mount(const fs::path& at, const char* options) : at_(at) {
-        fs::create_directories(at_);
-        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options) == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    ~Mount() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-    bool makeReadOnly() { return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
-// How many bytes a file on the mount at `dir` can hold, written 128 at a time.
-std::size_t capacityOf(const fs::path& dir) {
-    const fs::path probe = dir / "probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return 0;
-    const std::string block(128, 'x');
-    std::size_t total = 0;
-    while (::write(fd, block.data(), block.size()) == 128) total += 128;
-    ::close(fd);
-    fs::remove(probe);
-    return total;
-}
-
-// An entity whose block in the map is `bytes` long (6, or 10 to 324): "{",
-// up to six key lines of " " + text, "}", each line with its CR LF.
-EntityRecord filler(std::size_t bytes) {
-    EntityRecord e = entity({});
-    std::size_t rest = bytes - 6;
-    for (std::size_t k = 0; k < 6 && rest > 0; ++k) {
-        std::size_t line = std::min<std::size_t>(rest, 53);
-        if (rest - line > 0 && rest - line < 4) line = rest - 4;
-        e.keyLines[k] = keyLine(std::string(line - 3, 'k'));
-        rest -= line;
-    }
-    return e;
-}
-
-// A disk that fills up: the map keeps the front part of the text that
-// reached the file system, in whole 128-byte blocks. The last, short
-// hand-over at the close fails the same way.
-TEST(FaultOutput, FullDiskKeepsTheFrontPartInWholeBlocks) {
-    if (!isRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+// Character devices take the map as well: the null device, and the console
+// itself, where the map follows the report.
+TEST(SystemOutput, CharacterDeviceOutputs) {
     TempDir dir;
-    Mount disk(dir / "disk", "size=64k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount tmpfs: " << disk.error();
-    const std::size_t capacity = capacityOf(dir / "disk");
-    ASSERT_GT(capacity, 4096u);
-    ASSERT_EQ(capacity % 128, 0u);
+    writeBoxes(dir / "lvl", 1);
+    const std::string full = fullMap(dir / "lvl");
 
-    // A level whose map is exactly `size` bytes: equal unturned brushes,
-    // then entities whose key lines take up the rest.
-    const auto mapSize = [](const std::vector<BrushRecord>& brushes, const std::vector<EntityRecord>& entities) {
-        TempDir scratch;
-        writeLevel(scratch / "lvl", brushes, entities);
-        return fullMap(scratch / "lvl").size();
-    };
-    const std::size_t block = mapSize({box(0, 0), box(0, 0)}, {World}) - mapSize({box(0, 0)}, {World});
-    const auto levelOfSize = [&](std::size_t size) {
-        std::vector<BrushRecord> brushes((size - 1000) / block, box(0, 0));
-        std::vector<EntityRecord> entities{World};
-        std::size_t rest = size - mapSize(brushes, entities);
-        while (rest > 324) {
-            entities.push_back(filler(200));
-            rest -= 200;
-        }
-        entities.push_back(filler(rest));
-        return std::pair{brushes, entities};
-    };
+    const RunResult toNull = runTamro(dir.path(), {"lvl", "/dev/./null"});
+    EXPECT_EQ(toNull.status, 0);
+    EXPECT_EQ(printable(toNull.out, true), printable(reportText("LVL", 1, 2, "/DEV/./NULL"), true));
 
-    struct Case {
-        const char* name;
-        std::size_t mapSize;  // 0: a level of 651 brushes, far larger than the disk
-        int status;
-    };
-    const Case cases[] = {
-        {"the map fits exactly", capacity, 0},
-        {"the last hand-over at the close does not fit", capacity + 60, 101},
-        {"the disk fills up in the middle", 0, 101},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir levels;
-        if (c.mapSize == 0) {
-            writeBoxes(levels / "lvl", 651);
-        } else {
-            const auto [brushes, entities] = levelOfSize(c.mapSize);
-            writeLevel(levels / "lvl", brushes, entities);
-        }
-        const std::string full = fullMap(levels / "lvl");
-        if (c.mapSize != 0) {
-            ASSERT_EQ(full.size(), c.mapSize);
-        }
-        if (c.status != 0) {
-            ASSERT_GT(full.size(), capacity);
-        }
-
-        const fs::path map = dir / "disk" / "lvl.map";
-        const RunResult result = runTamro(levels.path(), {"lvl", map.string()}, {.timeoutSeconds = 20});
-
-        EXPECT_FALSE(result.timedOut);
-        EXPECT_EQ(result.status, c.status);
-        const auto brushCount = static_cast<long>(fs::file_size(levels / "lvl.k_b") / 50);
-        const auto entityCount = static_cast<long>(fs::file_size(levels / "lvl.k_e") / 313);
-        EXPECT_EQ(printable(result.out), printable(reportText("LVL", brushCount, entityCount, upperText(map.string())) +
-                                                   (c.status == 0 ? "" : fatalLine(101, "0003:0020"))));
-        const std::string kept = readFile(map);
-        EXPECT_EQ(kept.size(), capacity);
-        EXPECT_TRUE(kept == full.substr(0, kept.size())) << "not a front part of the map";
-        fs::remove(map);
-    }
+    // Our stdout is a pipe here.
+    const RunResult toStdout = runTamro(dir.path(), {"lvl", "/dev/./stdout"});
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_EQ(printable(toStdout.out, true), printable(reportText("LVL", 1, 2, "/DEV/./STDOUT") + full, true));
 }
 
-// A read-only file system: creating the map fails with 150, after the
-// report; a level on it fails at its open (asked with write access) with
-// 150, before the report; an existing map on it keeps its contents.
-TEST(FaultOutput, ReadOnlyFileSystemIsWriteProtected) {
-    if (!isRoot()) GTEST_SKIP() << "mounting a tmpfs needs root";
+// A file-size limit makes the kernel refuse the write past it (EFBIG): 101,
+// and the whole blocks before it on disk.
+TEST(SystemOutput, FileSizeLimitIsAFullDisk) {
     TempDir dir;
-    Mount ro(dir / "ro", "size=1m");
-    if (!ro.mounted()) GTEST_SKIP() << "cannot mount tmpfs: " << ro.error();
-    writeBoxes(dir / "ro" / "lvl", 3);
-    writeFile(dir / "ro" / "old.map", "old contents\r\n");
     writeBoxes(dir / "lvl", 3);
-    ASSERT_TRUE(ro.makeReadOnly()) << std::strerror(errno);
-
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::string out;
-    };
-    const Case cases[] = {
-        {"a new map on the read-only file system",
-         {"lvl", "ro/new.map"},
-         reportText("LVL", 3, 2, "RO/NEW.MAP") + fatalLine(150, "0003:0010")},
-        {"an existing map on the read-only file system",
-         {"lvl", "ro/old.map"},
-         reportText("LVL", 3, 2, "RO/OLD.MAP") + fatalLine(150, "0003:0010")},
-        {"the level on the read-only file system", {"ro/lvl", "out.map"}, fatalLine(150, "0001:0010")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Snapshot before = snapshot(dir.path());
-        const RunResult result = runTamro(dir.path(), c.args, {.timeoutSeconds = 20});
-        EXPECT_FALSE(result.timedOut);
-        EXPECT_EQ(result.status, 150);
-        EXPECT_EQ(printable(result.out), printable(c.out));
-        EXPECT_EQ(snapshot(dir.path()), before);
-        EXPECT_EQ(readFile(dir / "ro" / "old.map"), "old contents\r\n");
-    }
+    const std::string full = fullMap(dir / "lvl");
+    ASSERT_GT(full.size(), 300u);
+    const RunResult result = runProgram(dir.path(), {TAMRO_BINARY, "lvl"}, RunOptions{.fileSizeLimit = 300});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 101);
+    EXPECT_EQ(printable(result.out, true),
+              printable(reportText("LVL", 3, 2, "LVL.MAP") + fatalLine(101, "0003:0020"), true));
+    EXPECT_EQ(printable(readFile(dir / "lvl.map"), true), printable(full.substr(0, 300), true));
 }
 
 // ---------------------------------------------------------------------------
 // Ctrl-C in the middle of a large map: status 255, no message, the front
 // part of the text on disk. Started with SIGINT ignored, the run goes on.
 
-TEST(FaultSignal, InterruptWhileTheMapIsWritten) {
+TEST(SystemSignal, InterruptWhileTheMapIsWritten) {
     TempDir dir;
     constexpr int Brushes = 200000;
     writeBoxes(dir / "lvl", Brushes);
