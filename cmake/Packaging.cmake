@@ -199,7 +199,7 @@ endif()
 include(CPack)
 
 # --- the installed program -------------------------------------------------------
-if(TAMRO_TESTS)
+if(TAMRO_TESTS AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME install_runs_example
     COMMAND ${CMAKE_COMMAND}
             -DBUILD_DIR=${CMAKE_BINARY_DIR}

@@ -54,4 +54,6 @@ int runCommand(int argc, char** argv, CommandBody body) {
     });
 }
 
+int tamroMain(int argc, char** argv) { return runCommand(argc, argv, convertLevel); }
+
 }  // namespace tamro

@@ -27,4 +27,7 @@ int runGuarded(const std::function<int()>& body);
 // Load, report, write the map; 0 when the map is written.
 int convertLevel(const std::vector<std::string>& args);
 
+// tamro's whole run, as its main and an in-process test start it.
+int tamroMain(int argc, char** argv);
+
 }  // namespace tamro

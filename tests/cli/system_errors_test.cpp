@@ -233,6 +233,9 @@ TEST(SystemLimits, DescriptorLimit) {
 // A level larger than the memory the process may have: 203, before the
 // report, nothing created. The brush file is sparse, so it costs no disk.
 TEST(SystemLimits, LevelLargerThanMemoryIsError203) {
+#ifdef TAMRO_TEST_EMULATOR
+    GTEST_SKIP() << "under an emulator the limit bounds the emulator, not the program's own memory";
+#endif
     constexpr long Limit = 256L << 20;
     TempDir dir;
     if (runTamro(dir.path(), {}, {.addressLimit = Limit}).status != 0) {

@@ -15,8 +15,6 @@
 namespace tamro::test {
 namespace {
 
-int tamroMain(int argc, char** argv) { return runCommand(argc, argv, convertLevel); }
-
 // A level whose map is 1,773 bytes: thirteen 128-byte blocks and 109 bytes.
 MemoryPlatform diskWithLevel() {
     MemoryPlatform disk;

@@ -1,26 +1,26 @@
-// Every byte pattern of the fields that steer the writer, stored in real
-// level files and converted by the binary: each exponent byte of an angle,
-// every length byte, owner byte and origin flag. The expected map is made
-// here from the stored bytes, apart from the product's decoding and writing;
-// turned corners come from the plain MPFR reference.
+// Every byte pattern of the fields that steer the writer, stored in level
+// files and converted by a whole run in-process: each exponent byte of an
+// angle, every length byte, owner byte and origin flag. The expected map is
+// the map reference's, made from the stored bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "driver/run.h"
 #include "mapout/map_file.h"
 #include "support/corner_reference.h"
 #include "support/level_builder.h"
+#include "support/map_reference.h"
+#include "support/memory_platform.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
 namespace {
 
-namespace fs = std::filesystem;
 
 BrushBytes box(std::int16_t x, std::uint16_t owner, std::string_view tex = "wall1") {
     return encodeBrush(BrushRecord{.centerX = x,
@@ -42,103 +42,17 @@ std::string fileOf(const std::vector<std::array<std::uint8_t, Size>>& records) {
     return bytes;
 }
 
-std::string signedText16(int value) { return std::to_string(static_cast<std::int16_t>(value)); }
-
-int i16At(const std::uint8_t* at) { return static_cast<std::int16_t>(at[0] | at[1] << 8); }
-
-// The eight corners of a brush: centre plus or minus the half-extents, 16-bit
-// wrapped, when no angle has an exponent; else the reference's.
-std::array<Point, 8> cornersOf(const BrushBytes& br) {
-    if (br[12] == 0 && br[18] == 0 && br[24] == 0) {
-        std::array<Point, 8> corners;
-        for (std::size_t k = 0; k < 8; ++k) {
-            int axis[3];
-            for (std::size_t a = 0; a < 3; ++a) {
-                axis[a] = static_cast<std::int16_t>(i16At(&br[2 * a]) + reference::Signs[k][a] * i16At(&br[6 + 2 * a]));
-            }
-            corners[k] = Point{static_cast<std::int16_t>(axis[0]), static_cast<std::int16_t>(axis[1]),
-                               static_cast<std::int16_t>(axis[2])};
-        }
-        return corners;
-    }
-    static reference::Reference plain;
-    const auto corners = plain.corners(reference::rawBrush(br));
-    if (!corners) throw std::logic_error("the expected map of a brush that ends the run");
-    return *corners;
-}
-
-std::string brushBlock(const BrushBytes& br) {
-    static const int faces[6][3] = {{3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8}};
-    const std::array<Point, 8> corners = cornersOf(br);
-    const std::string tex(reinterpret_cast<const char*>(&br[33]), std::min<std::size_t>(br[32], 17));
-    std::string block = "   {\r\n";
-    for (const auto& face : faces) {
-        block += "     ";
-        for (const int k : face) {
-            const Point& p = corners[static_cast<std::size_t>(k - 1)];
-            block += " ( " + std::to_string(p.x) + ' ' + std::to_string(p.y) + ' ' + std::to_string(p.z) + " )";
-        }
-        block += ' ' + tex + " 0 0 0 1.0 1.0\r\n";
-    }
-    return block + "   }\r\n";
-}
-
-// The map of a level from its stored records.
-std::string expectedMap(const std::vector<BrushBytes>& brushes, const std::vector<EntityBytes>& entities) {
-    std::string map;
-    for (std::size_t e = 0; e < entities.size(); ++e) {
-        const EntityBytes& en = entities[e];
-        map += "{\r\n";
-        for (std::size_t k = 0; k < 6; ++k) {
-            const std::size_t at = 7 + 51 * k;
-            const std::size_t length = std::min<std::size_t>(en[at], 50);
-            if (length == 0) continue;
-            map += ' ';
-            map.append(reinterpret_cast<const char*>(&en[at + 1]), length);
-            map += "\r\n";
-        }
-        if (en[0] == 1) {
-            map += " \"origin\" \"" + signedText16(i16At(&en[1])) + ' ' + signedText16(i16At(&en[3])) + ' ' +
-                   signedText16(i16At(&en[5])) + "\"\r\n";
-        }
-        for (const BrushBytes& br : brushes) {
-            if (static_cast<std::size_t>(br[30] | br[31] << 8) == e) map += brushBlock(br);
-        }
-        map += "}\r\n";
-    }
-    return map;
-}
-
-// Equal texts, or the first line where they differ.
-void expectSameMap(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return;
-    std::size_t at = 0;
-    std::size_t line = 1;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-        if (actual[at++] == '\n') ++line;
-    }
-    const auto lineAt = [](const std::string& text, std::size_t from) {
-        const std::size_t start = text.rfind('\n', from == 0 ? 0 : from - 1);
-        const std::size_t begin = start == std::string::npos || from == 0 ? 0 : start + 1;
-        return printable(text.substr(begin, text.find('\n', begin) - begin + 1));
-    };
-    ADD_FAILURE() << "maps differ at line " << line << " (sizes " << actual.size() << " and " << expected.size()
-                  << ")\n  written:  " << lineAt(actual, at) << "\n  expected: " << lineAt(expected, at);
-}
-
 struct Converted {
-    RunResult result;
-    std::string map;
+    int status;
+    std::string out, map;
 };
 
-Converted convert(const fs::path& dir, const std::vector<BrushBytes>& brushes,
-                  const std::vector<EntityBytes>& entities) {
-    writeFile(dir / "lvl.k_b", fileOf(brushes));
-    writeFile(dir / "lvl.k_e", fileOf(entities));
-    fs::remove(dir / "lvl.map");
-    Converted run{runTamro(dir, {"lvl"}), ""};
-    if (fs::exists(dir / "lvl.map")) run.map = readFile(dir / "lvl.map");
-    return run;
+Converted convert(const std::vector<BrushBytes>& brushes, const std::vector<EntityBytes>& entities) {
+    MemoryPlatform disk;
+    disk.files["lvl.k_b"] = fileOf(brushes);
+    disk.files["lvl.k_e"] = fileOf(entities);
+    const int status = runOn(disk, tamroMain, {"lvl"});
+    return {status, disk.console, disk.files.count("lvl.map") ? disk.files.at("lvl.map") : ""};
 }
 
 // Every exponent byte of an angle, about each axis, with the smallest and
@@ -147,7 +61,6 @@ Converted convert(const fs::path& dir, const std::vector<BrushBytes>& brushes,
 // brush on disk in whole blocks); every smaller angle turns the box exactly
 // as the plain MPFR reference does; tiny ones leave it unturned.
 TEST(MapBytes, EveryExponentByte) {
-    TempDir dir;
     const std::vector<EntityBytes> world{
         encodeEntity(entity({R"("classname" "worldspawn")", R"("message" "a level with a long message")"}))};
     const BrushBytes first = box(100, 0, "first");
@@ -185,13 +98,13 @@ TEST(MapBytes, EveryExponentByte) {
                     if (tooLarge) continue;
                     // Below 2^-19 degrees no corner of this small box moves.
                     if (exponent <= 129 - 20) {
-                        EXPECT_EQ(*corners, cornersOf(box(-300, 0)));
+                        EXPECT_EQ(*corners, *plain.corners(reference::rawBrush(box(-300, 0))));
                     }
                     brushes.push_back(turned(exponent));
                 }
-                const Converted all = convert(dir.path(), brushes, world);
-                EXPECT_EQ(all.result.status, 0);
-                EXPECT_EQ(printable(all.result.out),
+                const Converted all = convert(brushes, world);
+                EXPECT_EQ(all.status, 0);
+                EXPECT_EQ(printable(all.out),
                           printable(reportText("LVL", static_cast<long>(brushes.size()), 1, "LVL.MAP")));
                 expectSameMap(all.map, expectedMap(brushes, world));
 
@@ -199,9 +112,9 @@ TEST(MapBytes, EveryExponentByte) {
                 for (int exponent = 0xC6; exponent < 256; ++exponent) {
                     if (exponent == 0xC6 && f.high != 0x7F) continue;
                     SCOPED_TRACE("exponent " + std::to_string(exponent));
-                    const Converted failed = convert(dir.path(), {first, turned(exponent)}, world);
-                    EXPECT_EQ(failed.result.status, 207);
-                    EXPECT_EQ(printable(failed.result.out),
+                    const Converted failed = convert({first, turned(exponent)}, world);
+                    EXPECT_EQ(failed.status, 207);
+                    EXPECT_EQ(printable(failed.out),
                               printable(reportText("LVL", 2, 1, "LVL.MAP") + fatalLine(207, "0002:0010")));
                     EXPECT_EQ(printable(failed.map, true), printable(kept, true));
                     if (::testing::Test::HasFailure()) return;  // one failing byte tells enough
@@ -215,7 +128,6 @@ TEST(MapBytes, EveryExponentByte) {
 // flag, as stored: a length above its room takes the whole room, an owner is
 // an unsigned 16-bit index, only flag 1 gives an origin line.
 TEST(MapBytes, EveryLengthOwnerAndFlagByte) {
-    TempDir dir;
     struct Case {
         std::string name;
         std::vector<BrushBytes> brushes;
@@ -269,9 +181,9 @@ TEST(MapBytes, EveryLengthOwnerAndFlagByte) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Converted run = convert(dir.path(), c.brushes, c.entities);
-        EXPECT_EQ(run.result.status, 0);
-        EXPECT_EQ(printable(run.result.out), printable(reportText("LVL", static_cast<long>(c.brushes.size()),
+        const Converted run = convert(c.brushes, c.entities);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(printable(run.out), printable(reportText("LVL", static_cast<long>(c.brushes.size()),
                                                                   static_cast<long>(c.entities.size()), "LVL.MAP")));
         expectSameMap(run.map, expectedMap(c.brushes, c.entities));
     }

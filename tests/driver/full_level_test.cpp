@@ -1,9 +1,9 @@
-// A level at full capacity (651 brushes, 101 entities) converted by the
-// binary and compared, whole, with a map rebuilt here from the raw record
-// bytes. The rebuild shares no code with the converter: its own record
-// layout, its own six-byte real, and the corner arithmetic done in the x87
-// extended format of the hardware (long double) with the C library's sinl
-// and cosl, each product and sum rounded on its own.
+// A level at full capacity (651 brushes, 101 entities), generated straight
+// into record bytes, converted by a whole run in-process and compared, whole,
+// with the map reference. Where long double is the x87 extended format, the
+// reference's corners are held against the hardware's own arithmetic too:
+// the products and sums rounded by the x87 unit, sinl and cosl, each step
+// rounded on its own, sharing no code with the reference or the converter.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/level_builder.h"
+#include "driver/run.h"
+#include "support/corner_reference.h"
+#include "support/map_reference.h"
+#include "support/memory_platform.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -23,8 +25,8 @@ namespace {
 
 constexpr int Brushes = 651;
 constexpr int Entities = 101;
-constexpr std::size_t BrushBytes = 50;
-constexpr std::size_t EntityBytes = 313;
+constexpr std::size_t BrushSize = 50;
+constexpr std::size_t EntitySize = 313;
 
 bool hasX87LongDouble() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -153,10 +155,10 @@ struct RawLevel {
     std::string entities;  // Entities records of 313 bytes
 };
 
-std::array<std::uint8_t, BrushBytes> brushRecord(std::int16_t cx, std::int16_t cy, std::int16_t cz, std::int16_t hx,
+std::array<std::uint8_t, BrushSize> brushRecord(std::int16_t cx, std::int16_t cy, std::int16_t cz, std::int16_t hx,
                                                  std::int16_t hy, std::int16_t hz, const Bytes6& ax, const Bytes6& ay,
                                                  const Bytes6& az, std::uint16_t owner) {
-    std::array<std::uint8_t, BrushBytes> r{};
+    std::array<std::uint8_t, BrushSize> r{};
     putI16(&r[0], cx);
     putI16(&r[2], cy);
     putI16(&r[4], cz);
@@ -177,7 +179,7 @@ RawLevel makeLevel() {
     Random rng(0x7A3D0C11u);
     RawLevel level;
     for (int e = 0; e < Entities; ++e) {
-        std::array<std::uint8_t, EntityBytes> r{};
+        std::array<std::uint8_t, EntitySize> r{};
         static const std::uint8_t flags[] = {0, 1, 1, 1, 2, 255, 1, 0x41};
         r[0] = flags[rng.below(8)];
         putI16(&r[1], randomCoordinate(rng, false));
@@ -191,7 +193,7 @@ RawLevel makeLevel() {
     // through six bytes, a wrap after a rotation, ten turns, a wrap in the move;
     // and a new value a hair below 7.5 that only rounding to 40 bits lifts to
     // the tie 7.5, which settles to 8 (cut off instead, it would give 7).
-    std::vector<std::array<std::uint8_t, BrushBytes>> fixed = {
+    std::vector<std::array<std::uint8_t, BrushSize>> fixed = {
         brushRecord(0, 0, 0, 8, 0, 0, zero, zero, LiftedToTie, 0),
         brushRecord(0, 0, 0, 5, 5, 5, {0x83, 0x4F, 0x58, 0xA4, 0x3E, 0x2F}, zero, zero, 3),
         brushRecord(0, 0, 0, 30000, 30000, 0, zero, zero, wholeDegrees(45), 50),
@@ -199,7 +201,7 @@ RawLevel makeLevel() {
         brushRecord(32767, 0, 0, 1, 1, 1, zero, zero, zero, 99),
     };
     for (int b = 0; b < Brushes; ++b) {
-        std::array<std::uint8_t, BrushBytes> r;
+        std::array<std::uint8_t, BrushSize> r;
         if (b % 160 == 7 && !fixed.empty()) {
             r = fixed.back();
             fixed.pop_back();
@@ -226,18 +228,11 @@ RawLevel makeLevel() {
 // ---------------------------------------------------------------------------
 // The map rebuilt from the bytes.
 
-const std::uint8_t* at(const std::string& bytes, std::size_t offset) {
-    return reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset;
-}
 
 std::int16_t getI16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
 }
 
-std::string getText(const std::uint8_t* p, std::size_t room) {
-    const std::size_t length = p[0] > room ? room : p[0];
-    return {reinterpret_cast<const char*>(p + 1), length};
-}
 
 long double fromSixBytes(const std::uint8_t* p) {
     if (p[0] == 0) return 0.0L;
@@ -330,59 +325,6 @@ std::array<Corner, 8> corners(const std::uint8_t* brush) {
     return out;
 }
 
-std::string expectedMap(const RawLevel& level) {
-    static const int faces[6][3] = {{3, 2, 1}, {7, 3, 4}, {8, 4, 1}, {5, 1, 2}, {6, 2, 3}, {6, 7, 8}};
-    std::vector<std::array<Corner, 8>> allCorners;
-    for (int b = 0; b < Brushes; ++b) allCorners.push_back(corners(at(level.brushes, b * BrushBytes)));
-    std::ostringstream map;
-    for (int e = 0; e < Entities; ++e) {
-        const std::uint8_t* entity = at(level.entities, e * EntityBytes);
-        map << "{\r\n";
-        for (int k = 0; k < 6; ++k) {
-            const std::string key = getText(entity + 7 + 51 * k, 50);
-            if (!key.empty()) map << ' ' << key << "\r\n";
-        }
-        if (entity[0] == 1) {
-            map << " \"origin\" \"" << getI16(entity + 1) << ' ' << getI16(entity + 3) << ' ' << getI16(entity + 5)
-                << "\"\r\n";
-        }
-        for (int b = 0; b < Brushes; ++b) {
-            const std::uint8_t* brush = at(level.brushes, b * BrushBytes);
-            if (static_cast<std::uint16_t>(getI16(brush + 30)) != e) continue;
-            const std::string tex = getText(brush + 32, 17);
-            map << "   {\r\n";
-            for (const auto& face : faces) {
-                map << "     ";
-                for (const int c : face) {
-                    const Corner& p = allCorners[static_cast<std::size_t>(b)][static_cast<std::size_t>(c - 1)];
-                    map << " ( " << p.x << ' ' << p.y << ' ' << p.z << " )";
-                }
-                map << ' ' << tex << " 0 0 0 1.0 1.0\r\n";
-            }
-            map << "   }\r\n";
-        }
-        map << "}\r\n";
-    }
-    return map.str();
-}
-
-// "line N" and both versions of the first line that differs.
-std::string firstDifference(const std::string& expected, const std::string& actual) {
-    std::istringstream e(expected), a(actual);
-    std::string le, la;
-    for (int n = 1;; ++n) {
-        const bool moreE = static_cast<bool>(std::getline(e, le));
-        const bool moreA = static_cast<bool>(std::getline(a, la));
-        if (!moreE && !moreA)
-            return "no line differs (sizes " + std::to_string(expected.size()) + " and " +
-                   std::to_string(actual.size()) + ")";
-        if (!moreE || !moreA || le != la) {
-            return "first difference at line " + std::to_string(n) + "\n  expected: " + (moreE ? le : "<end of text>") +
-                   "\n  actual:   " + (moreA ? la : "<end of file>");
-        }
-    }
-}
-
 TEST(FullLevel, DegreeFactorIsTheExtendedNearestTo314159Over180) {
     if (!hasX87LongDouble()) GTEST_SKIP() << "long double is not the x87 extended format here";
     unsigned char bytes[sizeof(long double)] = {};
@@ -391,8 +333,8 @@ TEST(FullLevel, DegreeFactorIsTheExtendedNearestTo314159Over180) {
     EXPECT_EQ(std::memcmp(bytes, expected, 10), 0);
 }
 
-// Checks of the rebuild itself, on values the six-byte format fixes.
-TEST(FullLevel, RebuildArithmeticMatchesKnownValues) {
+// Checks of the x87 arithmetic itself, on values the six-byte format fixes.
+TEST(FullLevel, HardwareArithmeticMatchesKnownValues) {
     if (!hasX87LongDouble()) GTEST_SKIP() << "long double is not the x87 extended format here";
     const std::uint8_t ninety[6] = {0x87, 0, 0, 0, 0, 0x34};
     EXPECT_EQ(fromSixBytes(ninety), 90.0L);
@@ -410,7 +352,7 @@ TEST(FullLevel, RebuildArithmeticMatchesKnownValues) {
     EXPECT_EQ(fromSixBytes(w.data()), -90.0L);
     EXPECT_EQ(fromSixBytes(wholeDegrees(3600).data()), 3600.0L);
     // The cube of half 10 turned (30, 45, 60): corner 2 is (-5, -1, 17).
-    const std::array<std::uint8_t, BrushBytes> cube =
+    const std::array<std::uint8_t, BrushSize> cube =
         brushRecord(0, 0, 0, 10, 10, 10, wholeDegrees(30), wholeDegrees(45), wholeDegrees(60), 0);
     const Corner c2 = corners(cube.data())[1];
     EXPECT_EQ(c2.x, -5);
@@ -421,33 +363,43 @@ TEST(FullLevel, RebuildArithmeticMatchesKnownValues) {
     EXPECT_LT(newX, 7.5L);
     EXPECT_GT(newX, 7.5L - 1e-11L);
     EXPECT_EQ(throughSixBytes(newX), 7.5L);
-    const std::array<std::uint8_t, BrushBytes> lifted =
+    const std::array<std::uint8_t, BrushSize> lifted =
         brushRecord(0, 0, 0, 8, 0, 0, Bytes6{}, Bytes6{}, LiftedToTie, 0);
     EXPECT_EQ(corners(lifted.data())[1].x, 8);
 }
 
-TEST(FullLevel, WholeMapMatchesAnIndependentRebuild) {
+TEST(FullLevel, WholeMapMatchesTheReference) {
+    const RawLevel level = makeLevel();
+    ASSERT_EQ(level.brushes.size(), Brushes * BrushSize);
+    ASSERT_EQ(level.entities.size(), Entities * EntitySize);
+
+    MemoryPlatform disk;
+    disk.files["full.k_b"] = level.brushes;
+    disk.files["full.k_e"] = level.entities;
+    ASSERT_EQ(runOn(disk, tamroMain, {"full"}), 0) << disk.console;
+    EXPECT_EQ(disk.console, reportText("FULL", Brushes, Entities, "FULL.MAP"));
+    expectSameMap(disk.files.at("full.map"),
+                  expectedMap(brushRecords(level.brushes), entityRecords(level.entities)));
+}
+
+TEST(FullLevel, ReferenceCornersMatchTheHardware) {
     if (!hasX87LongDouble()) GTEST_SKIP() << "long double is not the x87 extended format here";
     ASSERT_EQ(std::fegetround(), FE_TONEAREST);
     const RawLevel level = makeLevel();
-    ASSERT_EQ(level.brushes.size(), Brushes * BrushBytes);
-    ASSERT_EQ(level.entities.size(), Entities * EntityBytes);
-
     closeCalls = 0;
-    const std::string expected = expectedMap(level);
-    ASSERT_EQ(closeCalls, 0) << "the generated level has values at a rounding boundary; pick another seed";
-
-    TempDir dir;
-    writeFile(dir / "full.k_b", level.brushes);
-    writeFile(dir / "full.k_e", level.entities);
-    const RunResult result = runTamro(dir.path(), {"full"});
-    ASSERT_EQ(result.signal, 0);
-    ASSERT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(result.out, reportText("FULL", Brushes, Entities, "FULL.MAP"));
-
-    const std::string actual = readFile(dir / "full.map");
-    EXPECT_EQ(actual.size(), expected.size());
-    EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
+    reference::Reference plain;
+    for (const tamro::BrushBytes& brush : brushRecords(level.brushes)) {
+        const std::array<Corner, 8> x87 = corners(brush.data());
+        const auto expected = plain.corners(reference::rawBrush(brush));
+        ASSERT_TRUE(expected.has_value());
+        for (std::size_t k = 0; k < 8; ++k) {
+            const Point& p = (*expected)[k];
+            EXPECT_TRUE(x87[k].x == p.x && x87[k].y == p.y && x87[k].z == p.z)
+                << "corner " << k + 1 << ": x87 (" << x87[k].x << ' ' << x87[k].y << ' ' << x87[k].z
+                << "), reference (" << p.x << ' ' << p.y << ' ' << p.z << ")";
+        }
+    }
+    EXPECT_EQ(closeCalls, 0) << "the generated level has values at a rounding boundary; pick another seed";
 }
 
 }  // namespace
