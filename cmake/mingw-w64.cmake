@@ -1,9 +1,12 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers, linked
 # statically so that tamro.exe needs no DLL beyond those of Windows itself.
 #
-#   TAMRO_WINDOWS_DEPS  the prefix holding include/ and lib/ with GMP and MPFR
-#                       built for x86_64-w64-mingw32 (scripts/windows-deps)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAMRO_WINDOWS_DEPS)
+#   TAMRO_WINDOWS_DEPS     the prefix holding include/ and lib/ with GMP and MPFR
+#                          built for x86_64-w64-mingw32 (scripts/windows-deps)
+#   TAMRO_WINDOWS_THREADS  win32 (the default, what ships) or posix: the thread
+#                          model of the compilers; GoogleTest needs std::mutex,
+#                          which only the posix model has in this GCC
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAMRO_WINDOWS_DEPS TAMRO_WINDOWS_THREADS)
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -12,8 +15,11 @@ set(tamro_mingw x86_64-w64-mingw32)
 # Debian ships two thread models; the win32 one needs no winpthread DLL or
 # archive, and tamro starts no threads. The plain names follow whichever model
 # update-alternatives chose.
-find_program(CMAKE_CXX_COMPILER NAMES ${tamro_mingw}-g++-win32 ${tamro_mingw}-g++)
-find_program(CMAKE_C_COMPILER NAMES ${tamro_mingw}-gcc-win32 ${tamro_mingw}-gcc)
+if(NOT TAMRO_WINDOWS_THREADS)
+  set(TAMRO_WINDOWS_THREADS win32)
+endif()
+find_program(CMAKE_CXX_COMPILER NAMES ${tamro_mingw}-g++-${TAMRO_WINDOWS_THREADS} ${tamro_mingw}-g++)
+find_program(CMAKE_C_COMPILER NAMES ${tamro_mingw}-gcc-${TAMRO_WINDOWS_THREADS} ${tamro_mingw}-gcc)
 set(CMAKE_RC_COMPILER ${tamro_mingw}-windres)
 
 # Headers and libraries come from the target's directories only, never the host's.

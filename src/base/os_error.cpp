@@ -78,8 +78,9 @@ int windowsErrorNumber(unsigned long code) {
         // A name that cannot exist ("/?", "a*b", "x:y"), and a bad path, as
         // POSIX has it for a name it cannot resolve: the path is not there.
         case 123:  // the file name, directory name or volume label syntax is incorrect
-        case 161:
-            return errnum::PathNotFound;  // the specified path is invalid
+        case 161:  // the specified path is invalid
+        case 206:  // the file name or extension is too long (ENAMETOOLONG on POSIX)
+            return errnum::PathNotFound;
         default:
             break;
     }

@@ -13,8 +13,8 @@ int osErrorNumber(int errnoValue);
 
 // The number for a Windows API error code: codes below 100 are already the
 // system's numbers, device faults 19..31 are 150 + (code - 19), a full disk
-// or a pipe without a reader is 101, a name Windows calls invalid (123, 161)
-// is 3, anything else 162.
+// or a pipe without a reader is 101, a name Windows calls invalid or too
+// long (123, 161, 206) is 3, anything else 162.
 int windowsErrorNumber(unsigned long code);
 
 // The number for the platform call that has just failed.

@@ -23,7 +23,11 @@ TEST(OsErrorNumber, PlatformReasonsInTheSystemsNumbering) {
     const Case cases[] = {
         {ENOENT, 2},  {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},    {EMFILE, 4},  {ENFILE, 4},
         {EACCES, 5},  {EPERM, 5},    {EISDIR, 5},       {ETXTBSY, 5},  {EBUSY, 5},   {EEXIST, 5},
-        {EBADF, 6},   {ENOSPC, 101}, {EDQUOT, 101},     {EFBIG, 101},  {EPIPE, 101}, {EROFS, 150},
+        {EBADF, 6},   {ENOSPC, 101},
+#ifdef EDQUOT
+        {EDQUOT, 101},
+#endif
+            {EFBIG, 101},  {EPIPE, 101}, {EROFS, 150},
         {ENXIO, 152}, {ENODEV, 152}, {EIO, 162},        {EINVAL, 162}, {0, 162},
     };
     for (const Case& c : cases) {
@@ -60,7 +64,8 @@ TEST(WindowsErrorNumber, WindowsCodesInTheSystemsNumbering) {
         {19, "write-protected", 150}, {20, "bad unit", 151},           {21, "not ready", 152},
         {31, "general failure", 162}, {39, "handle disk full", 101},   {112, "disk full", 101},
         {109, "broken pipe", 101},    {232, "pipe being closed", 101}, {0, "no code", 162},
-        {123, "invalid name", 3},     {161, "bad path name", 3},       {1450, "no system resources", 162},
+        {123, "invalid name", 3},     {161, "bad path name", 3},       {206, "name too long", 3},
+        {1450, "no system resources", 162},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -70,6 +75,8 @@ TEST(WindowsErrorNumber, WindowsCodesInTheSystemsNumbering) {
 
 // POSIX says ENOENT for a missing file and for a missing directory alike;
 // the parent directory tells them apart. Other reasons pass through.
+// (Windows tells the two apart itself, with codes 2 and 3.)
+#ifndef _WIN32
 TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
     test::TempDir dir;
     fs::create_directory(dir / "maps");
@@ -100,6 +107,7 @@ TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
         EXPECT_EQ(openFailureNumber(c.path), c.number);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace tamro

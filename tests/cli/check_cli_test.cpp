@@ -62,6 +62,7 @@ TEST(CheckProgram, LinesAndStatus) {
          "e1m1: no findings in 10 brushes and 4 entities\r\n",
          0},
         {"names in capitals, typed so", capitals, {"E1M1"}, "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
+#ifndef _WIN32  // names that differ in case alone are one file on Windows
         {"two names in other case",
          [](const fs::path& dir) {
              copyExample(dir / "E1M1.K_B", dir / "E1M1.K_E");
@@ -70,6 +71,7 @@ TEST(CheckProgram, LinesAndStatus) {
          {"e1m1"},
          "Runtime error 002 at 0001:0010.\r\n",
          2},
+#endif
         {"no level", [](const fs::path&) {}, {"missing"}, "Runtime error 002 at 0001:0010.\r\n", 2},
         {"no entity file",
          [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
@@ -81,6 +83,7 @@ TEST(CheckProgram, LinesAndStatus) {
          {"x"},
          "Runtime error 100 at 0001:0024.\r\n",
          100},
+#ifndef _WIN32  // found in other case: a file system that tells case apart
         {"the findings name the file read",
          [](const fs::path& dir) {
              writeFlawedLevel(dir / "bad");
@@ -92,6 +95,7 @@ TEST(CheckProgram, LinesAndStatus) {
          " brush is left out of the map\r\n"
          "bad: 2 findings in 2 brushes and 1 entities\r\n",
          1},
+#endif
         // A level named as a person has it at hand: a file's own name, dots in folders.
         {"a level file's name", example, {"e1m1.k_b"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
         {"the entity file's name in capitals",
@@ -144,12 +148,22 @@ TEST(CheckProgram, ReadOnlyLevel) {
     RunOptions options;
     options.dropPrivileges = true;
     const RunResult run = runBuilt(TAMRO_CHECK_BINARY, dir.path(), {"e1m1"}, options);
+    // The file read by its name: found in other case where case counts,
+    // opened by the name as typed where it does not.
+#ifdef _WIN32
+    const std::string entityFile = "e1m1.k_e";
+#else
+    const std::string entityFile = "E1M1.K_E";
+#endif
     EXPECT_EQ(printable(run.out, true),
               printable("e1m1.k_b: read-only: tamro opens the level for writing too and ends with runtime error 005"
-                        " (clear the attribute with chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b)\r\n"
-                        "E1M1.K_E: read-only: tamro opens the level for writing too and ends with runtime error 005"
-                        " (clear the attribute with chmod u+w E1M1.K_E, on Windows attrib -r E1M1.K_E)\r\n"
-                        "e1m1: 2 findings in 10 brushes and 4 entities\r\n",
+                        " (clear the attribute with chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b)\r\n" +
+                            entityFile +
+                            ": read-only: tamro opens the level for writing too and ends with runtime error 005"
+                            " (clear the attribute with chmod u+w " +
+                            entityFile + ", on Windows attrib -r " + entityFile +
+                            ")\r\n"
+                            "e1m1: 2 findings in 10 brushes and 4 entities\r\n",
                         true));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(runTamro(dir.path(), {"e1m1"}, options).out, "Runtime error 005 at 0001:0010.\r\n");

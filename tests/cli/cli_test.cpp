@@ -110,15 +110,19 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
     const auto file = [](const char* name, std::string bytes) -> Make {
         return [=](const fs::path& d) { writeFile(d / name, bytes); };
     };
+#ifndef _WIN32
     const auto fifo = [](const char* name) -> Make {
         return [=](const fs::path& d) { ASSERT_EQ(::mkfifo((d / name).c_str(), 0666), 0); };
     };
+#endif
     const auto folder = [](const char* name) -> Make {
         return [=](const fs::path& d) { fs::create_directory(d / name); };
     };
+#ifndef _WIN32
     const auto link = [](const char* target, const char* name) -> Make {
         return [=](const fs::path& d) { fs::create_symlink(target, d / name); };
     };
+#endif
     const Make brushFile = file("e1m1.k_b", goodBrushes);
     const Make entityFile = file("e1m1.k_e", goodEntities);
     const Make none = [](const fs::path&) {};
@@ -131,10 +135,13 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
         const char* location;
     };
     // A FIFO entity file is refused if it is opened, so a brush failure
-    // beside one shows that the entity file was left alone.
+    // beside one shows that the entity file was left alone. FIFOs, symbolic
+    // links and /dev are POSIX's.
     const Case cases[] = {
         {"both files missing", none, none, "e1m1", 2, "0001:0010"},
+#ifndef _WIN32
         {"brush file missing, entity file a FIFO", none, fifo("e1m1.k_e"), "e1m1", 2, "0001:0010"},
+#endif
         {"entity file missing", brushFile, none, "e1m1", 2, "0001:0110"},
         {"missing directory", brushFile, entityFile, "nodir/e1m1", 3, "0001:0010"},
         {"missing directory two levels deep", brushFile, entityFile, "nodir/deeper/e1m1", 3, "0001:0010"},
@@ -142,6 +149,7 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
         {"an absolute path to a missing directory", brushFile, entityFile, "/nonexistent-tamro-dir/e1m1", 3,
          "0001:0010"},
         {"a name longer than a file name may be", brushFile, entityFile, std::string(300, 'n'), 3, "0001:0010"},
+#ifndef _WIN32
         {"brush file a symlink to itself", link("e1m1.k_b", "e1m1.k_b"), entityFile, "e1m1", 3, "0001:0010"},
         {"entity file in a loop of two symlinks", brushFile,
          [&](const fs::path& d) {
@@ -150,8 +158,10 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
          },
          "e1m1", 3, "0001:0110"},
         {"a symlink loop in the directory part", brushFile, link("loop", "loop"), "loop/e1m1", 3, "0001:0010"},
+#endif
         {"brush file a directory", folder("e1m1.k_b"), entityFile, "e1m1", 5, "0001:0010"},
         {"entity file a directory", brushFile, folder("e1m1.k_e"), "e1m1", 5, "0001:0110"},
+#ifndef _WIN32
         {"brush file a FIFO", fifo("e1m1.k_b"), entityFile, "e1m1", 5, "0001:0014"},
         {"entity file a FIFO", brushFile, fifo("e1m1.k_e"), "e1m1", 5, "0001:0114"},
         {"brush file a symlink to a FIFO",
@@ -163,9 +173,12 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
         {"brush file a symlink to /dev/zero", link("/dev/zero", "e1m1.k_b"), entityFile, "e1m1", 5, "0001:0014"},
         {"entity file a symlink to /dev/zero", brushFile, link("/dev/zero", "e1m1.k_e"), "e1m1", 5, "0001:0114"},
         {"empty brush file, entity file a FIFO", file("e1m1.k_b", ""), fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
+#endif
         {"brush file of 49 bytes", file("e1m1.k_b", goodBrushes.substr(0, 49)), entityFile, "e1m1", 100, "0001:0024"},
+#ifndef _WIN32
         {"brush file of 120 bytes, entity file a FIFO", file("e1m1.k_b", goodBrushes + std::string(20, 'x')),
          fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
+#endif
         {"empty entity file", brushFile, file("e1m1.k_e", ""), "e1m1", 100, "0001:0124"},
         {"entity file of 312 bytes", brushFile, file("e1m1.k_e", goodEntities.substr(0, 312)), "e1m1", 100,
          "0001:0124"},
@@ -269,6 +282,7 @@ TEST(CliReport, NamesFromTheArguments) {
          "A-B_C9[Z]+.MAP",
          1,
          1},
+#ifndef _WIN32  // Windows reads such names through its code page
         {"bytes 0x80 to 0xFF unchanged in the base name",
          {"\xE9t\xC3\xA9\x80\xFFz"},
          "\xE9t\xC3\xA9\x80\xFFz",
@@ -285,6 +299,7 @@ TEST(CliReport, NamesFromTheArguments) {
          "\xFFOUT\xE0.MAP",
          1,
          1},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,14 +372,18 @@ TEST(CliReport, TheMapNeverReplacesTheLevel) {
         const char* shownOutput;
     };
     const auto hardLink = [](const fs::path& dir) { fs::create_hard_link(dir / "e1m1.k_b", dir / "copy.map"); };
+#ifndef _WIN32
     const auto symbolicLink = [](const fs::path& dir) { fs::create_symlink("e1m1.k_e", dir / "link.map"); };
+#endif
     const Case cases[] = {
         {"the brush file", "e1m1.k_b", "e1m1.k_e", {"e1m1", "e1m1.k_b"}, nullptr, "E1M1.K_B"},
         {"the entity file", "e1m1.k_b", "e1m1.k_e", {"e1m1", "e1m1.k_e"}, nullptr, "E1M1.K_E"},
         {"other letter case", "E1M1.K_B", "E1M1.K_E", {"e1m1", "E1M1.K_B"}, nullptr, "E1M1.K_B"},
         {"a path to it", "e1m1.k_b", "e1m1.k_e", {"e1m1", "./e1m1.k_b"}, nullptr, "./E1M1.K_B"},
         {"a hard link", "e1m1.k_b", "e1m1.k_e", {"e1m1", "copy.map"}, hardLink, "COPY.MAP"},
+#ifndef _WIN32
         {"a symbolic link", "e1m1.k_b", "e1m1.k_e", {"e1m1", "link"}, symbolicLink, "LINK.MAP"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,7 +408,9 @@ TEST(CliReport, TheMapNeverReplacesTheLevel) {
 }
 
 // ---------------------------------------------------------------------------
-// Level files named in other letter case, found on the real file system.
+// Level files named in other letter case, found on a file system that tells
+// case apart (Windows does not: there the name as typed is the file).
+#ifndef _WIN32
 
 void copyExample(const fs::path& dir, const std::string& base, const std::string& brushExt,
                  const std::string& entityExt) {
@@ -450,6 +471,8 @@ TEST(CliNameLookup, TheConverterRefusesTwoCandidates) {
     EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(fs::exists(dir / "e1m1.map"));
 }
+
+#endif
 
 }  // namespace
 }  // namespace tamro::test

@@ -59,6 +59,7 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          std::string("hall.svg") + ExampleSummary,
          0,
          {"e1m1.k_b", "e1m1.k_e", "hall.svg"}},
+#ifndef _WIN32  // symbolic links are POSIX's
         {"the drawing would take the level's place",
          [](const fs::path& dir) {
              copyExample(dir, "e1m1");
@@ -68,14 +69,14 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          "Runtime error 005 at 0005:0010.\r\n",
          5,
          {"e1m1.k_b", "e1m1.k_e", "e1m1.svg"}},
+#endif
         {"no level", [](const fs::path&) {}, {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2, {}},
         // A folder: a card per level, DOS-era capitals too; the page is
         // written even though one level cannot be read.
         {"a folder",
          [](const fs::path& dir) {
              fs::create_directory(dir / "maps");
-             copyExample(dir / "maps", "E2M1");
-             fs::rename(dir / "maps/E2M1.k_b", dir / "maps/E2M1.K_B");
+             tamro::test::copyExample(dir / "maps/E2M1.K_B", dir / "maps/E2M1.k_e");
              copyExample(dir / "maps", "e1m1");
              writeFile(dir / "maps/cut.k_b", std::string(60, '\0'));
              writeFile(dir / "maps/cut.k_e", entityFileBytes({entity({})}));
@@ -88,6 +89,7 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          1,
          {"maps/E2M1.K_B", "maps/E2M1.k_e", "maps/E2M1.svg", "maps/cut.k_b", "maps/cut.k_e", "maps/e1m1.k_b",
           "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
+#ifndef _WIN32
         {"the page would take a level's place", [](const fs::path& dir) {
              fs::create_directory(dir / "maps");
              copyExample(dir / "maps", "e1m1");
@@ -95,6 +97,7 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          },
          {"maps"}, "maps/e1m1.svg: 10 brushes, 4 entities, 0 findings\r\nRuntime error 005 at 0005:0110.\r\n", 5,
          {"maps/e1m1.k_b", "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
+#endif
         {"an empty folder",
          [](const fs::path& dir) { fs::create_directory(dir / "maps"); },
          {"maps/"},

@@ -81,7 +81,9 @@ TEST(WadProgram, LinesStatusAndFiles) {
          "e1m1.wad: 4 textures, 1 name left out\r\n",
          1,
          {"wall1", "sky2", "+0lava", "+1lava"}},
-        // A link named as the wad leads to the level: refused before anything is written.
+        // A link named as the wad leads to the level: refused before
+        // anything is written (symbolic links are POSIX's).
+#ifndef _WIN32
         {"the wad would take the level's place",
          [](const fs::path& dir) {
              copyExample(dir / "e1m1.k_b", dir / "e1m1.k_e");
@@ -91,6 +93,7 @@ TEST(WadProgram, LinesStatusAndFiles) {
          ExampleLines + "Runtime error 005 at 0004:0010.\r\n",
          5,
          {}},
+#endif
         {"no folder for the wad",
          example,
          {"e1m1", "nodir/e1m1"},

@@ -12,6 +12,7 @@
 #include "base/fatal.h"
 #include "level/loader.h"
 #include "support/level_builder.h"
+#include "support/memory_platform.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -56,12 +57,6 @@ std::optional<FatalError> loadError(const fs::path& base) {
         return error;
     }
     return std::nullopt;
-}
-
-int openDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-    return count;
 }
 
 TEST(LoadLevel, TablesHoldTheRecordsInFileOrder) {
@@ -126,6 +121,7 @@ TEST(LoadLevel, CountsAtAndBeyondTheTableCapacity) {
 }
 
 // The extensions are appended in lower case whatever the case of the name.
+#ifndef _WIN32  // a file system that tells case apart
 TEST(LoadLevel, UpperCaseBaseNameOpensLowerCaseExtensions) {
     TempDir dir;
     writeLevel(dir / "HALL", brushes(2), entities(1));
@@ -137,6 +133,7 @@ TEST(LoadLevel, UpperCaseBaseNameOpensLowerCaseExtensions) {
     EXPECT_EQ(level.brushCount(), 2u);
     EXPECT_EQ(level.entityCount(), 1u);
 }
+#endif
 
 // Every prefix of a file of three records: whole records load, anything else
 // is a short read at that file's site.
@@ -191,7 +188,9 @@ void place(const fs::path& path, const Input& input) {
             writeFile(path, input.bytes);
             break;
         case Kind::Fifo:
+#ifndef _WIN32
             ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+#endif
             break;
         case Kind::Directory:
             fs::create_directory(path);
@@ -220,18 +219,24 @@ TEST(LoadLevel, FailuresCarryTheirNumberAndSite) {
     // beside a FIFO entity file shows the entity file was left alone.
     const Case cases[] = {
         {"brush file missing", "m", missing, goodEntities, 2, Site::BrushOpen},
+#ifndef _WIN32
         {"brush file missing, entity file a FIFO", "m", missing, fifo, 2, Site::BrushOpen},
+#endif
         {"entity file missing", "m", good, missing, 2, Site::EntityOpen},
         {"missing directory", "nodir/m", missing, missing, 3, Site::BrushOpen},
         {"file used as a directory", "file/m", missing, missing, 3, Site::BrushOpen},
         {"brush file is a directory", "m", folder, goodEntities, 5, Site::BrushOpen},
         {"entity file is a directory", "m", good, folder, 5, Site::EntityOpen},
+#ifndef _WIN32
         {"brush file is a FIFO", "m", fifo, goodEntities, 5, Site::BrushNotRegular},
         {"entity file is a FIFO", "m", good, fifo, 5, Site::EntityNotRegular},
+#endif
         {"empty brush file", "m", empty, goodEntities, 100, Site::BrushShortRead},
         {"empty brush file, entity file missing", "m", empty, missing, 100, Site::BrushShortRead},
+#ifndef _WIN32
         {"empty brush file, entity file a FIFO", "m", empty, fifo, 100, Site::BrushShortRead},
         {"brush file of 120 bytes", "m", brushes120, fifo, 100, Site::BrushShortRead},
+#endif
         {"empty entity file", "m", good, empty, 100, Site::EntityShortRead},
         {"entity file of 413 bytes", "m", good, entities413, 100, Site::EntityShortRead},
     };
@@ -252,22 +257,30 @@ TEST(LoadLevel, FailuresCarryTheirNumberAndSite) {
 
 // Both files are closed when loadLevel returns, and also when it fails: a
 // caller that goes on (as these tests do) must not run out of descriptors.
-TEST(LoadLevel, LeavesNoDescriptorOpen) {
-    TempDir dir;
-    writeLevel(dir / "ok", brushes(2), entities(2));
-    writeFile(dir / "short.k_b", std::string(75, '\0'));
-    writeFile(dir / "late.k_b", brushFileBytes(brushes(1)));
-    writeFile(dir / "late.k_e", std::string(10, '\0'));
-    ASSERT_EQ(::mkfifo((dir / "pipe.k_b").c_str(), 0666), 0);
-    const int before = openDescriptors();
+// Seen through the platform double, which counts what is open.
+TEST(LoadLevel, LeavesNoFileOpen) {
+    MemoryPlatform disk;
+    disk.files["ok.k_b"] = brushFileBytes(brushes(2));
+    disk.files["ok.k_e"] = entityFileBytes(entities(2));
+    disk.files["short.k_b"] = std::string(75, '\0');
+    disk.files["short.k_e"] = entityFileBytes(entities(1));
+    disk.files["late.k_b"] = brushFileBytes(brushes(1));
+    disk.files["late.k_e"] = std::string(10, '\0');
+    disk.files["device.k_b"] = "";
+    disk.devices.insert("device.k_b");
+    disk.files["badclose.k_b"] = brushFileBytes(brushes(1));
+    disk.files["badclose.k_e"] = entityFileBytes(entities(1));
+    disk.failClose["badclose.k_e"] = 162;
+    const platform::UsePlatform scope(disk);
 
-    (void)loadLevel((dir / "ok").string());
-    EXPECT_EQ(openDescriptors(), before) << "after a successful load";
-    for (const char* base : {"short", "late", "pipe", "absent"}) {
+    (void)loadLevel("ok");
+    EXPECT_EQ(disk.openCount(), 0u) << "after a successful load";
+    for (const char* base : {"short", "late", "device", "absent", "badclose"}) {
         SCOPED_TRACE(base);
-        ASSERT_TRUE(loadError(dir / base).has_value());
-        EXPECT_EQ(openDescriptors(), before);
+        ASSERT_TRUE(loadError(base).has_value());
+        EXPECT_EQ(disk.openCount(), 0u);
     }
+    EXPECT_EQ(disk.mostOpen, 1u) << "the two files are read one after the other";
 }
 
 }  // namespace

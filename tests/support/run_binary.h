@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -56,7 +57,12 @@ public:
 
 private:
     pid_t pid_ = -1;
+#ifdef _WIN32
+    std::intptr_t process_ = 0, out_ = 0;  // the process and the pipe's read end, as handles
+    unsigned timeoutSeconds_ = 0;
+#else
     int out_ = -1;
+#endif
 };
 
 // Runs `argv` (argv[0] the program's path) in `dir` to its end.
