@@ -25,14 +25,7 @@ std::vector<BrushRecord> brushes(int count, std::uint16_t owner = 0) {
     std::vector<BrushRecord> records;
     for (int i = 0; i < count; ++i) {
         const auto step = static_cast<std::int16_t>(i % 200 * 32);
-        records.push_back(BrushRecord{.centerX = step,
-                                      .centerY = -64,
-                                      .centerZ = 16,
-                                      .halfExtentX = 16,
-                                      .halfExtentY = 8,
-                                      .halfExtentZ = 4,
-                                      .ownerEntity = owner,
-                                      .texture = texture("wall1")});
+        records.push_back(box({step, -64, 16}, {16, 8, 4}, owner, "wall1"));
     }
     return records;
 }

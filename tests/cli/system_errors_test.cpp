@@ -31,16 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-BrushRecord box(std::int16_t x, std::uint16_t owner) {
-    return BrushRecord{.centerX = x,
-                       .centerY = -64,
-                       .centerZ = 16,
-                       .halfExtentX = 16,
-                       .halfExtentY = 8,
-                       .halfExtentZ = 4,
-                       .ownerEntity = owner,
-                       .texture = texture("wall1")};
-}
+BrushRecord box(std::int16_t x, std::uint16_t owner) { return test::box({x, -64, 16}, {16, 8, 4}, owner, "wall1"); }
 
 const EntityRecord World = entity({R"("classname" "worldspawn")"});
 

@@ -23,14 +23,7 @@ namespace {
 
 
 BrushBytes box(std::int16_t x, std::uint16_t owner, std::string_view tex = "wall1") {
-    return encodeBrush(BrushRecord{.centerX = x,
-                                   .centerY = -64,
-                                   .centerZ = 16,
-                                   .halfExtentX = 16,
-                                   .halfExtentY = 8,
-                                   .halfExtentZ = 4,
-                                   .ownerEntity = owner,
-                                   .texture = texture(tex)});
+    return encodeBrush(test::box({x, -64, 16}, {16, 8, 4}, owner, tex));
 }
 
 const EntityBytes World = encodeEntity(entity({R"("classname" "worldspawn")"}));
