@@ -25,8 +25,10 @@ TEST(UnsignedText, WholeCounts) {
         {65535, "65535"},
         {65536, "65536"},
         {65537, "65537"},
+#if SIZE_MAX > UINT32_MAX  // a count past 32 bits needs a 64-bit platform's memory
         {4294967296u, "4294967296"},
         {static_cast<std::size_t>(INT64_MAX), "9223372036854775807"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -92,8 +94,10 @@ TEST(ReportLines, Lines) {
          "MAPS/E1M1.K_E: 101 entities read.", "Writing: ../OUT"},
         {"counts beyond 16 bits are whole", "a", 65536, 65537, "a.map", "A.K_B: 65536 brushes read.",
          "A.K_E: 65537 entities read.", "Writing: A.MAP"},
+#if SIZE_MAX > UINT32_MAX
         {"counts beyond 32 bits are whole", "a", 4294967297u, 70000, "a.map", "A.K_B: 4294967297 brushes read.",
          "A.K_E: 70000 entities read.", "Writing: A.MAP"},
+#endif
         {"high bytes unchanged", "\xE9t\xFF", 2, 3, "\xE0x.txt", "\xE9T\xFF.K_B: 2 brushes read.",
          "\xE9T\xFF.K_E: 3 entities read.", "Writing: \xE0X.TXT"},
     };
