@@ -142,15 +142,6 @@ TEST(SystemAccess, UnsearchableDirectoryIsError5) {
 // SIGPIPE, no map file, and the input files untouched (a closed descriptor 1
 // must not be reused for a level file, which would then receive the report).
 
-// The bytes of every regular file directly in `dir`, by name.
-std::map<std::string, std::string> contents(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
-    }
-    return files;
-}
-
 TEST(SystemConsole, EachWayAConsoleFailsHasItsNumber) {
     struct Case {
         const char* name;
@@ -167,7 +158,7 @@ TEST(SystemConsole, EachWayAConsoleFailsHasItsNumber) {
         TempDir dir;
         writeBoxes(dir / "e1m1", 2);
         const Snapshot before = snapshot(dir.path());
-        const auto bytesBefore = contents(dir.path());
+        const auto bytesBefore = filesIn(dir.path());
 
         const RunResult result = runTamro(dir.path(), {"e1m1"}, {.console = c.console, .timeoutSeconds = 20});
 
@@ -175,7 +166,7 @@ TEST(SystemConsole, EachWayAConsoleFailsHasItsNumber) {
         EXPECT_EQ(result.signal, 0) << "ended by a signal instead of an error number";
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(snapshot(dir.path()), before);
-        EXPECT_TRUE(contents(dir.path()) == bytesBefore) << "an input file was written";
+        EXPECT_TRUE(filesIn(dir.path()) == bytesBefore) << "an input file was written";
     }
 }
 

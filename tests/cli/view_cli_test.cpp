@@ -19,12 +19,10 @@ void copyExample(const fs::path& dir, const std::string& base) {
     tamro::test::copyExample(dir / (base + ".k_b"), dir / (base + ".k_e"));
 }
 
-std::vector<std::string> filesIn(const fs::path& dir) {
+// The names of every file below `dir`, in order.
+std::vector<std::string> namesIn(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file()) names.push_back(entry.path().lexically_relative(dir).generic_string());
-    }
-    std::sort(names.begin(), names.end());
+    for (const auto& [name, bytes] : filesIn(dir)) names.push_back(name);
     return names;
 }
 
@@ -113,7 +111,7 @@ TEST(ViewProgram, LinesStatusAndFiles) {
         const RunResult run = runBuilt(TAMRO_VIEW_BINARY, dir.path(), c.args);
         EXPECT_EQ(printable(run.out, true), printable(c.out, true));
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(filesIn(dir.path()), c.files);
+        EXPECT_EQ(namesIn(dir.path()), c.files);
     }
 }
 

@@ -5,7 +5,6 @@
 // folder: the stdout bytes, the exit status and the files left.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <utility>
 #include <filesystem>
 #include <functional>
@@ -26,15 +25,6 @@ std::string upper(std::string text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
-}
-
-// Every regular file below `dir`, by its path there, with its bytes.
-std::map<std::string, std::string> filesIn(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file()) files[entry.path().lexically_relative(dir).generic_string()] = readFile(entry.path());
-    }
-    return files;
 }
 
 const fs::path Examples = fs::path(TAMRO_SOURCE_DIR) / "examples";

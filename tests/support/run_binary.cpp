@@ -1,5 +1,7 @@
 #include "support/run_binary.h"
 
+#include "support/level_builder.h"
+
 #include <cstdio>
 
 namespace tamro::test {
@@ -56,6 +58,14 @@ Snapshot snapshot(const fs::path& root) {
     Snapshot entries;
     addEntries(root, root, entries);
     return entries;
+}
+
+Files filesIn(const fs::path& root) {
+    Files files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) files[entry.path().lexically_relative(root).generic_string()] = readFile(entry.path());
+    }
+    return files;
 }
 
 std::string printable(const std::string& bytes, bool breakLines) {

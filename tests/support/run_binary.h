@@ -105,6 +105,11 @@ private:
 using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshot(const std::filesystem::path& root);
 
+// Every regular file below `root` by its path there ("/" between folders),
+// with its bytes: two equal maps mean no file was made, removed or changed.
+using Files = std::map<std::string, std::string>;
+Files filesIn(const std::filesystem::path& root);
+
 // Bytes as readable text for failure messages: CR, LF and bytes outside
 // printable ASCII escaped; with `breakLines`, a line break after each LF.
 std::string printable(const std::string& bytes, bool breakLines = false);
