@@ -21,14 +21,13 @@ TEST(OsErrorNumber, PlatformReasonsInTheSystemsNumbering) {
         int number;
     };
     const Case cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},    {EMFILE, 4},  {ENFILE, 4},
-        {EACCES, 5},  {EPERM, 5},    {EISDIR, 5},       {ETXTBSY, 5},  {EBUSY, 5},   {EEXIST, 5},
-        {EBADF, 6},   {ENOSPC, 101},
+        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},   {EMFILE, 4},   {ENFILE, 4}, {EACCES, 5},
+        {EPERM, 5},    {EISDIR, 5},  {ETXTBSY, 5},      {EBUSY, 5},   {EEXIST, 5},   {EBADF, 6},  {ENOSPC, 101},
 #ifdef EDQUOT
         {EDQUOT, 101},
 #endif
-            {EFBIG, 101},  {EPIPE, 101}, {EROFS, 150},
-        {ENXIO, 152}, {ENODEV, 152}, {EIO, 162},        {EINVAL, 162}, {0, 162},
+        {EFBIG, 101},  {EPIPE, 101}, {EROFS, 150},      {ENXIO, 152}, {ENODEV, 152}, {EIO, 162},  {EINVAL, 162},
+        {0, 162},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errnoValue);
@@ -59,12 +58,24 @@ TEST(WindowsErrorNumber, WindowsCodesInTheSystemsNumbering) {
         int number;
     };
     const Case cases[] = {
-        {2, "file not found", 2},     {3, "path not found", 3},        {4, "too many open files", 4},
-        {5, "access denied", 5},      {6, "invalid handle", 6},        {32, "sharing violation", 32},
-        {19, "write-protected", 150}, {20, "bad unit", 151},           {21, "not ready", 152},
-        {31, "general failure", 162}, {39, "handle disk full", 101},   {112, "disk full", 101},
-        {109, "broken pipe", 101},    {232, "pipe being closed", 101}, {0, "no code", 162},
-        {123, "invalid name", 3},     {161, "bad path name", 3},       {206, "name too long", 3},
+        {2, "file not found", 2},
+        {3, "path not found", 3},
+        {4, "too many open files", 4},
+        {5, "access denied", 5},
+        {6, "invalid handle", 6},
+        {32, "sharing violation", 32},
+        {19, "write-protected", 150},
+        {20, "bad unit", 151},
+        {21, "not ready", 152},
+        {31, "general failure", 162},
+        {39, "handle disk full", 101},
+        {112, "disk full", 101},
+        {109, "broken pipe", 101},
+        {232, "pipe being closed", 101},
+        {0, "no code", 162},
+        {123, "invalid name", 3},
+        {161, "bad path name", 3},
+        {206, "name too long", 3},
         {1450, "no system resources", 162},
     };
     for (const Case& c : cases) {

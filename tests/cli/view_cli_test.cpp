@@ -88,12 +88,15 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          {"maps/E2M1.K_B", "maps/E2M1.k_e", "maps/E2M1.svg", "maps/cut.k_b", "maps/cut.k_e", "maps/e1m1.k_b",
           "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
 #ifndef _WIN32
-        {"the page would take a level's place", [](const fs::path& dir) {
+        {"the page would take a level's place",
+         [](const fs::path& dir) {
              fs::create_directory(dir / "maps");
              copyExample(dir / "maps", "e1m1");
              fs::create_symlink("e1m1.k_b", dir / "maps/index.html");
          },
-         {"maps"}, "maps/e1m1.svg: 10 brushes, 4 entities, 0 findings\r\nRuntime error 005 at 0005:0110.\r\n", 5,
+         {"maps"},
+         "maps/e1m1.svg: 10 brushes, 4 entities, 0 findings\r\nRuntime error 005 at 0005:0110.\r\n",
+         5,
          {"maps/e1m1.k_b", "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
 #endif
         {"an empty folder",

@@ -81,8 +81,8 @@ TEST(WadProgram, LinesStatusAndFiles) {
          "e1m1.wad: 4 textures, 1 name left out\r\n",
          1,
          {"wall1", "sky2", "+0lava", "+1lava"}},
-        // A link named as the wad leads to the level: refused before
-        // anything is written (symbolic links are POSIX's).
+    // A link named as the wad leads to the level: refused before
+    // anything is written (symbolic links are POSIX's).
 #ifndef _WIN32
         {"the wad would take the level's place",
          [](const fs::path& dir) {

@@ -38,8 +38,8 @@ struct Case {
     const char* name;
     std::function<void(MemoryPlatform&)> fault;
     int status;
-    std::string lastLine;    // the console's last line; empty: the console is full, its line lost
-    std::size_t mapBytes;    // a front part of the whole map of this length; npos: no map
+    std::string lastLine;  // the console's last line; empty: the console is full, its line lost
+    std::size_t mapBytes;  // a front part of the whole map of this length; npos: no map
 };
 
 TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
@@ -53,7 +53,7 @@ TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
          "Runtime error 162 at 0001:0110.", none},
         {"no free descriptor", [](MemoryPlatform& d) { d.noFreeDescriptor = true; }, 4,
          "Runtime error 004 at 0001:0010.", none},
- {"the level's file system is read-only", [](MemoryPlatform& d) { d.failOpen["e1m1.k_b"] = 150; }, 150,
+        {"the level's file system is read-only", [](MemoryPlatform& d) { d.failOpen["e1m1.k_b"] = 150; }, 150,
          "Runtime error 150 at 0001:0010.", none},
         {"closing the brush file fails", [](MemoryPlatform& d) { d.failClose["e1m1.k_b"] = 150; }, 150,
          "Runtime error 150 at 0001:0030.", none},
@@ -61,25 +61,42 @@ TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
          "Runtime error 003 at 0003:0010.", none},
         {"the map's file system is read-only", [](MemoryPlatform& d) { d.failCreate["e1m1.map"] = 150; }, 150,
          "Runtime error 150 at 0003:0010.", none},
-        {"the map fits the disk exactly", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 1773, 0}}; }, 0,
-         "Writing: E1M1.MAP", 1773},
+        {"the map fits the disk exactly",
+         [](MemoryPlatform& d) {
+             d.failWrite = {{"e1m1.map", 1773, 0}};
+         },
+         0, "Writing: E1M1.MAP", 1773},
         // A full disk: the write at the failing block stores what fits.
-        {"full disk at byte 0", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 0, 0}}; }, 101,
-         "Runtime error 101 at 0003:0020.", 0},
-        {"full disk at byte 300", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 300, 0}}; }, 101,
-         "Runtime error 101 at 0003:0020.", 300},
-        {"full disk in the last, short block", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 1700, 0}}; },
+        {"full disk at byte 0",
+         [](MemoryPlatform& d) {
+             d.failWrite = {{"e1m1.map", 0, 0}};
+         },
+         101, "Runtime error 101 at 0003:0020.", 0},
+        {"full disk at byte 300",
+         [](MemoryPlatform& d) {
+             d.failWrite = {{"e1m1.map", 300, 0}};
+         },
+         101, "Runtime error 101 at 0003:0020.", 300},
+        {"full disk in the last, short block",
+         [](MemoryPlatform& d) {
+             d.failWrite = {{"e1m1.map", 1700, 0}};
+         },
          101, "Runtime error 101 at 0003:0020.", 1700},
         // A refused write keeps the blocks before it, and no part of its own.
-        {"a write refused at byte 256", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 256, 162}}; }, 162,
-         "Runtime error 162 at 0003:0020.", 256},
-        {"a write refused at byte 1000", [](MemoryPlatform& d) { d.failWrite = {{"e1m1.map", 1000, 152}}; }, 152,
-         "Runtime error 152 at 0003:0020.", 896},
+        {"a write refused at byte 256",
+         [](MemoryPlatform& d) {
+             d.failWrite = {{"e1m1.map", 256, 162}};
+         },
+         162, "Runtime error 162 at 0003:0020.", 256},
+        {"a write refused at byte 1000",
+         [](MemoryPlatform& d) {
+             d.failWrite = {{"e1m1.map", 1000, 152}};
+         },
+         152, "Runtime error 152 at 0003:0020.", 896},
         {"closing the map fails", [](MemoryPlatform& d) { d.failClose["e1m1.map"] = 162; }, 162,
          "Runtime error 162 at 0003:0030.", 1773},
         // The fatal-error line cannot reach a full console either.
-        {"the console fills before the report ends", [](MemoryPlatform& d) { d.consoleFailsAt = 40; }, 101, "",
-         none},
+        {"the console fills before the report ends", [](MemoryPlatform& d) { d.consoleFailsAt = 40; }, 101, "", none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -156,8 +156,8 @@ struct RawLevel {
 };
 
 std::array<std::uint8_t, BrushSize> brushRecord(std::int16_t cx, std::int16_t cy, std::int16_t cz, std::int16_t hx,
-                                                 std::int16_t hy, std::int16_t hz, const Bytes6& ax, const Bytes6& ay,
-                                                 const Bytes6& az, std::uint16_t owner) {
+                                                std::int16_t hy, std::int16_t hz, const Bytes6& ax, const Bytes6& ay,
+                                                const Bytes6& az, std::uint16_t owner) {
     std::array<std::uint8_t, BrushSize> r{};
     putI16(&r[0], cx);
     putI16(&r[2], cy);
@@ -228,11 +228,9 @@ RawLevel makeLevel() {
 // ---------------------------------------------------------------------------
 // The map rebuilt from the bytes.
 
-
 std::int16_t getI16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
 }
-
 
 long double fromSixBytes(const std::uint8_t* p) {
     if (p[0] == 0) return 0.0L;
@@ -378,8 +376,7 @@ TEST(FullLevel, WholeMapMatchesTheReference) {
     disk.files["full.k_e"] = level.entities;
     ASSERT_EQ(runOn(disk, tamroMain, {"full"}), 0) << disk.console;
     EXPECT_EQ(disk.console, reportText("FULL", Brushes, Entities, "FULL.MAP"));
-    expectSameMap(disk.files.at("full.map"),
-                  expectedMap(brushRecords(level.brushes), entityRecords(level.entities)));
+    expectSameMap(disk.files.at("full.map"), expectedMap(brushRecords(level.brushes), entityRecords(level.entities)));
 }
 
 TEST(FullLevel, ReferenceCornersMatchTheHardware) {
@@ -395,8 +392,8 @@ TEST(FullLevel, ReferenceCornersMatchTheHardware) {
         for (std::size_t k = 0; k < 8; ++k) {
             const Point& p = (*expected)[k];
             EXPECT_TRUE(x87[k].x == p.x && x87[k].y == p.y && x87[k].z == p.z)
-                << "corner " << k + 1 << ": x87 (" << x87[k].x << ' ' << x87[k].y << ' ' << x87[k].z
-                << "), reference (" << p.x << ' ' << p.y << ' ' << p.z << ")";
+                << "corner " << k + 1 << ": x87 (" << x87[k].x << ' ' << x87[k].y << ' ' << x87[k].z << "), reference ("
+                << p.x << ' ' << p.y << ' ' << p.z << ")";
         }
     }
     EXPECT_EQ(closeCalls, 0) << "the generated level has values at a rounding boundary; pick another seed";

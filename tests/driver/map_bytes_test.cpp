@@ -21,7 +21,6 @@
 namespace tamro::test {
 namespace {
 
-
 BrushBytes box(std::int16_t x, std::uint16_t owner, std::string_view tex = "wall1") {
     return encodeBrush(test::box({x, -64, 16}, {16, 8, 4}, owner, tex));
 }
@@ -177,7 +176,7 @@ TEST(MapBytes, EveryLengthOwnerAndFlagByte) {
         const Converted run = convert(c.brushes, c.entities);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(printable(run.out), printable(reportText("LVL", static_cast<long>(c.brushes.size()),
-                                                                  static_cast<long>(c.entities.size()), "LVL.MAP")));
+                                                           static_cast<long>(c.entities.size()), "LVL.MAP")));
         expectSameMap(run.map, expectedMap(c.brushes, c.entities));
     }
 }

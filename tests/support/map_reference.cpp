@@ -90,13 +90,9 @@ std::string expectedMap(const std::vector<BrushBytes>& brushes, const std::vecto
     return map;
 }
 
-std::vector<BrushBytes> brushRecords(const std::string& fileBytes) {
-    return records<BrushRecordSize>(fileBytes);
-}
+std::vector<BrushBytes> brushRecords(const std::string& fileBytes) { return records<BrushRecordSize>(fileBytes); }
 
-std::vector<EntityBytes> entityRecords(const std::string& fileBytes) {
-    return records<EntityRecordSize>(fileBytes);
-}
+std::vector<EntityBytes> entityRecords(const std::string& fileBytes) { return records<EntityRecordSize>(fileBytes); }
 
 void expectSameMap(const std::string& actual, const std::string& expected) {
     if (actual == expected) return;

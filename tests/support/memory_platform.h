@@ -17,7 +17,7 @@ namespace tamro::test {
 class MemoryPlatform : public platform::Platform {
 public:
     std::map<std::string, std::string> files;  // what is on the disk, by name
-    std::string console;                        // what reached standard output
+    std::string console;                       // what reached standard output
     // Each write call on a file, in order: the bytes handed over and what the
     // call returned (the bytes taken, or -1); each close, by name.
     struct WriteCall {
@@ -42,7 +42,7 @@ public:
         int number = 0;
     };
     std::optional<WriteFault> failWrite;
-    bool noFreeDescriptor = false;  // every open and create fails with 4
+    bool noFreeDescriptor = false;              // every open and create fails with 4
     std::optional<std::size_t> consoleFailsAt;  // console writes past this byte fail with 101
     bool noConsole = false;                     // started without standard output
 

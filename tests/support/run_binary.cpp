@@ -63,7 +63,8 @@ Snapshot snapshot(const fs::path& root) {
 Files filesIn(const fs::path& root) {
     Files files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) files[entry.path().lexically_relative(root).generic_string()] = readFile(entry.path());
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(root).generic_string()] = readFile(entry.path());
     }
     return files;
 }

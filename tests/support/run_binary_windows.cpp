@@ -75,8 +75,8 @@ RunningProgram::RunningProgram(const fs::path& dir, const std::vector<std::strin
             readEnd = nullptr;
         }
     }
-    HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                               nullptr);
+    HANDLE input =
+        CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
@@ -85,8 +85,8 @@ RunningProgram::RunningProgram(const fs::path& dir, const std::vector<std::strin
     start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     const std::string folder = dir.string();
-    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.c_str(), &start, &process);
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                        &start, &process);
     if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
     if (writeEnd != nullptr) CloseHandle(writeEnd);
     if (!started) {
