@@ -24,7 +24,8 @@ enum class Console {
 
 struct RunOptions {
     Console console = Console::Pipe;
-    bool dropPrivileges = false;    // run as an unprivileged user (when started as root)
+    bool dropPrivileges = false;    // run as an unprivileged user (when started as root; on Windows the
+                                    // child is the test's own user, whom the read-only attribute binds)
     long fileLimit = -1;            // RLIMIT_NOFILE for the child, when >= 0
     bool ignoreInterrupt = false;   // start with SIGINT ignored
     long fileSizeLimit = -1;        // RLIMIT_FSIZE for the child, when >= 0; SIGXFSZ is
