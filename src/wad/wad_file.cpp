@@ -23,7 +23,12 @@ void putName(std::string& out, std::string_view name) {
 }
 
 std::string miptexBytes(const WadTexture& texture) {
-    const std::vector<Picture> levels = mipLevels(texture.picture);
+    if (!texture.copied.empty()) {
+        std::string name;
+        putName(name, texture.name);
+        return name + texture.copied.substr(WadNameRoom);
+    }
+    const std::vector<Picture> levels = texture.levels.empty() ? mipLevels(texture.picture) : texture.levels;
     std::string out;
     putName(out, texture.name);
     putU32(out, static_cast<std::size_t>(texture.picture.width));

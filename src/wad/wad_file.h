@@ -22,15 +22,18 @@ namespace tamro {
 inline constexpr std::size_t WadNameRoom = 16;  // 15 bytes and a NUL
 
 struct WadTexture {
-    std::string name;  // 1..15 bytes
-    Picture picture;   // width and height multiples of 8
+    std::string name;             // 1..15 bytes
+    Picture picture;              // width and height multiples of 8
+    std::vector<Picture> levels;  // its four mip levels, or none: made by mipLevels
+    std::string copied;           // a texture taken whole from a WAD2 file, or nothing
 };
 
 // The four mip levels of a texture: each level every second pixel of the
 // one before it, in both directions.
 std::vector<Picture> mipLevels(const Picture& picture);
 
-// The whole file: the header, the textures in the order given, then the directory.
+// The whole file: the header, the textures in the order given, then the
+// directory. A copied texture keeps its bytes, its name field set to the wad's name.
 std::string wadBytes(const std::vector<WadTexture>& textures);
 
 }  // namespace tamro

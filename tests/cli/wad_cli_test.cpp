@@ -104,7 +104,7 @@ TEST(WadProgram, LinesStatusAndFiles) {
         {"no name",
          [](const fs::path&) {},
          {},
-         "usage: tamro-wad NAME [OUT]\r\n(tamro-wad --help tells more)\r\n",
+         "usage: tamro-wad NAME [OUT] [OPTION]...\r\n(tamro-wad --help tells more)\r\n",
          0,
          {}},
         {"the version", [](const fs::path&) {}, {"--version"}, "tamro-wad " TAMRO_VERSION "\r\n", 0, {}},

@@ -1,0 +1,25 @@
+// A true-colour picture as a texture in the game's palette: the full size
+// matched pixel by pixel, each smaller mip level the average of the full-size
+// pixels it covers, taken in linear light and then matched, so that a fine
+// pattern fades to its mean colour instead of shimmering.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wad/colour_match.h"
+#include "wad/image_decode.h"
+#include "wad/placeholder.h"
+
+namespace tamro {
+
+// Why engines or compilers refuse a texture of this size, if they do: a
+// sky must be 256 by 128, every other texture a multiple of 16 each way.
+std::optional<std::string> textureSizeProblem(std::string_view name, int width, int height);
+
+// The four mip levels, full size first. `image` has a size textureSizeProblem takes.
+std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& matcher, Brightness brightness);
+
+}  // namespace tamro
