@@ -68,11 +68,15 @@ namespace tamro {
 
 static_assert(STBI_MAX_DIMENSIONS == MaxImageSide);
 
-bool stbImageSize(std::string_view bytes, int& width, int& height) {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+ImageHeader stbImageSize(std::string_view bytes, int& width, int& height) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return ImageHeader::Unknown;
     int channels = 0;
-    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
-                                 &height, &channels) != 0;
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                              &height, &channels) != 0) {
+        return ImageHeader::Read;
+    }
+    // The library refuses a size past its bound before the picture: say so.
+    return std::strstr(stbi_failure_reason(), "Very large") != nullptr ? ImageHeader::TooLarge : ImageHeader::Unknown;
 }
 
 ImageRead stbDecode(std::string_view bytes) {

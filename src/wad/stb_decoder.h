@@ -6,8 +6,10 @@
 
 namespace tamro {
 
-// The size the file's header claims, or false where the library knows no such file.
-bool stbImageSize(std::string_view bytes, int& width, int& height);
+// The size the file's header claims: Read with it, TooLarge beyond
+// MaxImageSide either way, Unknown where the library knows no such file.
+enum class ImageHeader { Read, TooLarge, Unknown };
+ImageHeader stbImageSize(std::string_view bytes, int& width, int& height);
 
 ImageRead stbDecode(std::string_view bytes);
 

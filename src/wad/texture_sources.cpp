@@ -225,7 +225,8 @@ TextureBuild buildTextures(const std::vector<TextureUse>& uses, const TextureOpt
     auto resolve = [&](const std::string& levelName) {
         const std::string wadName = lowerAscii(levelName);
         const auto entry = table.targets.find(wadName);
-        const bool renamed = entry != table.targets.end();
+        // A name mapped to itself, as the skeleton has them all, is no renaming.
+        const bool renamed = entry != table.targets.end() && lowerAscii(entry->second) != wadName;
         const std::string target = renamed ? entry->second : levelName;
         Lookup lookup = sources.find(wadName, target);
         std::string tail;

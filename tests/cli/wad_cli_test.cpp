@@ -9,6 +9,7 @@
 
 #include "support/level_builder.h"
 #include "support/run_binary.h"
+#include "support/texture_fixtures.h"
 #include "support/wad_reader.h"
 
 namespace tamro::test {
@@ -123,6 +124,87 @@ TEST(WadProgram, LinesStatusAndFiles) {
         if (!brushes.empty()) {
             EXPECT_EQ(readFile(dir / "e1m1.k_b"), brushes);
         }
+    }
+}
+
+// The example with its real textures as a designer gives them: the table
+// written by the skeleton and filled in, a folder of images, a WAD2; the
+// program's lines, status and wad, and what it refuses.
+TEST(WadProgram, RealTexturesFromSources) {
+    TestPalette palette{};
+    for (std::size_t i = 0; i < 256; ++i)
+        palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7};
+    std::vector<std::vector<std::uint8_t>> levels;
+    for (int k = 0; k < 4; ++k) levels.emplace_back(static_cast<std::size_t>((16 >> k) * (16 >> k)), 33);
+    Image image{32, 16, std::vector<Colour>(32 * 16, Colour{100, 155, 7})};
+    const auto setUp = [&](const fs::path& dir) {
+        copyExample(dir / "e1m1.k_b", dir / "e1m1.k_e");
+        writeFile(dir / "palette.lmp", paletteBytes(palette));
+        fs::create_directory(dir / "tex");
+        writeFile(dir / "tex" / "Wall1.png", pngBytes(image));
+        writeFile(dir / "tex" / "metal2.tga", "not a picture");
+        writeFile(dir / "id1.wad",
+                  wadFileBytes("WAD2", {{"ground1_6", 0x44, miptexLump("ground1_6", 16, 16, levels)}}));
+    };
+
+    TempDir dir;
+    setUp(dir.path());
+    const RunResult skeleton = runBuilt(TAMRO_WAD_BINARY, dir.path(), {"e1m1", "--names-skeleton"});
+    EXPECT_EQ(skeleton.status, 0);
+    EXPECT_NE(skeleton.out.find("wall1 wall1 // 4 brushes\r\n"), std::string::npos) << printable(skeleton.out, true);
+    EXPECT_FALSE(fs::exists(dir / "e1m1.wad"));
+    // The designer fills it in: floor1 is the wad's ground1_6.
+    std::string table = skeleton.out;
+    table.replace(table.find("floor1 floor1"), 13, "floor1 ground1_6");
+    writeFile(dir / "e1m1.names", table);
+
+    const RunResult run =
+        runBuilt(TAMRO_WAD_BINARY, dir.path(),
+                 {"e1m1", "--names", "e1m1.names", "--from", "tex", "--from", "id1.wad", "--palette", "palette.lmp"});
+    EXPECT_EQ(printable(run.out, true),
+              printable("floor1: 1 brush: ground1_6 in id1.wad 16x16 (table)\r\n"
+                        "ceil1: 1 brush: placeholder (no source)\r\n"
+                        "wall1: 4 brushes: tex/Wall1.png 32x16\r\n"
+                        "metal2: 2 brushes: placeholder (tex/metal2.tga: not an image file this program reads (PNG, "
+                        "TGA, BMP, JPEG, PCX))\r\n"
+                        "stone3: 1 brush: placeholder (no source)\r\n"
+                        "door1: 1 brush: placeholder (no source)\r\n"
+                        "e1m1.wad: 6 textures, 2 from sources\r\n",
+                        true));
+    EXPECT_EQ(run.status, 1);  // metal2's image is unusable
+    const std::vector<ReadTexture> wad = readWad(readFile(dir / "e1m1.wad"));
+    ASSERT_EQ(wad.size(), 6u);
+    EXPECT_EQ(wad[0].name, "floor1");
+    EXPECT_EQ(wad[0].levels, levels);
+    EXPECT_EQ(wad[2].width, 32u);
+    // (100, 155, 7) is palette index 100 exactly.
+    EXPECT_EQ(wad[2].levels[3], std::vector<std::uint8_t>(4 * 2, 100));
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    };
+    const Case refusals[] = {
+        {"the wad over a source", {"e1m1", "--from", "id1.wad", "id1"}, "Runtime error 005 at 0004:0010.\r\n", 5},
+        {"an unknown option",
+         {"e1m1", "--form", "tex"},
+         "tamro-wad: unknown option --form (tamro-wad --help tells more)\r\n",
+         1},
+        {"an option without its file",
+         {"e1m1", "--palette"},
+         "tamro-wad: --palette needs a file or folder after it (tamro-wad --help tells more)\r\n",
+         1},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.name);
+        const std::string before = readFile(dir / "id1.wad");
+        const RunResult refused = runBuilt(TAMRO_WAD_BINARY, dir.path(), c.args);
+        const std::string out = refused.out.substr(refused.out.find(c.status == 5 ? "Runtime" : "tamro-wad:"));
+        EXPECT_EQ(printable(out, true), printable(c.out, true));
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(readFile(dir / "id1.wad"), before);
     }
 }
 
