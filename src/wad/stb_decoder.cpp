@@ -62,7 +62,7 @@ void* countedRealloc(void* data, std::size_t size) {
 #define STBI_FAILURE_USERMSG
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 namespace tamro {
 

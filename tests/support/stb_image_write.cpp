@@ -2,4 +2,4 @@
 // own C, compiled without our warnings (tests/CMakeLists.txt).
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>

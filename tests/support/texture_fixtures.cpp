@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 namespace tamro::test {
 

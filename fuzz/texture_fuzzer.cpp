@@ -1,0 +1,99 @@
+// libFuzzer target: one input is one texture source as a designer hands it
+// over: an image file, a WAD2 or WAD3 file, a palette or pak, a table of
+// names, all read from the same bytes. Each reader must give a result or a
+// reason, within its bounds: a decoded image no larger than MaxImageSide
+// each way with 4 bytes a pixel, a texture's levels inside its entry. A
+// small picture is also converted, so that the matching and the averaging
+// meet every size and colour. Any broken rule ends the process with abort().
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "wad/colour_match.h"
+#include "wad/image_decode.h"
+#include "wad/name_table.h"
+#include "wad/palette.h"
+#include "wad/texture_convert.h"
+#include "wad/wad_archive.h"
+
+namespace {
+
+using namespace tamro;
+
+[[noreturn]] void broken(const char* rule) {
+    std::fprintf(stderr, "broken rule: %s\n", rule);
+    std::abort();
+}
+
+ColourMatcher& matcher() {
+    static ColourMatcher instance = [] {
+        Palette palette;
+        for (std::size_t i = 0; i < 256; ++i) {
+            palette.colours[i] =
+                Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i)};
+        }
+        return ColourMatcher(palette);
+    }();
+    return instance;
+}
+
+void convert(const RgbaImage& image, std::string_view name) {
+    if (image.width > 256 || image.height > 256 || textureSizeProblem(name, image.width, image.height)) return;
+    const std::vector<Picture> levels = palettedLevels(image, matcher(), Brightness::Lit);
+    if (levels.size() != 4) broken("four mip levels");
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (levels[k].width != image.width >> k || levels[k].height != image.height >> k ||
+            levels[k].pixels.size() != static_cast<std::size_t>(levels[k].width * levels[k].height)) {
+            broken("each level half the one before");
+        }
+        for (std::uint8_t index : levels[k].pixels) {
+            if (index >= FullBrightFirst) broken("a lit picture takes no full-bright index");
+        }
+    }
+}
+
+void checkImage(const ImageRead& read, std::string_view name) {
+    if (!read.image) {
+        if (read.problem.empty()) broken("a refused image says why");
+        return;
+    }
+    const RgbaImage& image = *read.image;
+    if (image.width <= 0 || image.height <= 0 || image.width > MaxImageSide || image.height > MaxImageSide) {
+        broken("a decoded image within the bound");
+    }
+    if (image.rgba.size() !=
+        std::size_t{4} * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+        broken("four bytes a pixel");
+    }
+    convert(image, name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    checkImage(decodeImage(bytes), "w");
+
+    const WadArchive archive = readWadArchive(bytes);
+    if (size < 12 && archive.problem.empty()) broken("a file shorter than a header gives no entries");
+    for (const WadEntry& entry : archive.entries) {
+        if (!entry.problem.empty()) continue;
+        if (entry.lump.data() < bytes.data() || entry.lump.data() + entry.lump.size() > bytes.data() + bytes.size()) {
+            broken("an entry inside the file");
+        }
+        int width = 0, height = 0;
+        if (!wad2TextureProblem(entry.lump, width, height) && (width <= 0 || height <= 0))
+            broken("a texture has a size");
+        checkImage(wad3Picture(entry.lump), entry.name);
+    }
+
+    const PaletteRead palette = readPalette(bytes);
+    if (!palette.palette && palette.problem.empty()) broken("a refused palette says why");
+
+    const NameTable table = readNameTable(bytes);
+    for (const auto& [old, target] : table.targets) {
+        if (old.empty() || target.empty()) broken("a table pairs two names");
+    }
+    return 0;
+}
