@@ -90,6 +90,10 @@ if(WIN32)
     set(TAMRO_THIRD_PARTY_NOTICES "${tamro_default_notices}" CACHE PATH
         "Licence texts and sources of the libraries linked into tamro.exe (scripts/windows-deps)" FORCE)
   endif()
+  # stb_image is compiled into the programs wherever they are built.
+  file(WRITE ${tamro_windows_text_dir}/stb.txt "${TAMRO_STB_NOTICE}")
+  tamro_windows_text(${tamro_windows_text_dir}/stb.txt ${tamro_windows_text_dir}/third-party/stb/LICENSE.txt)
+  install(FILES ${tamro_windows_text_dir}/third-party/stb/LICENSE.txt DESTINATION third-party/stb)
   if(TAMRO_THIRD_PARTY_NOTICES)
     # Each with a .txt name: COPYING becomes COPYING.txt.
     file(GLOB_RECURSE tamro_notices RELATIVE ${TAMRO_THIRD_PARTY_NOTICES} ${TAMRO_THIRD_PARTY_NOTICES}/*)
@@ -136,13 +140,20 @@ else()
       string(APPEND tamro_license_body "    ${line}\n")
     endif()
   endforeach()
+  string(REGEX REPLACE "\n" "\n    " tamro_stb_indented "    ${TAMRO_STB_NOTICE}")
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright
 "tamro: converts box-brush levels into text map files.
 
 Copyright: 2026 TAMRO developers
 License: MIT (called Expat in Debian)
 
-${tamro_license_body}")
+${tamro_license_body}
+stb_image (compiled into tamro-wad):
+
+Copyright: Sean Barrett
+License: public-domain or Expat
+
+${tamro_stb_indented}")
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${tamro_doc_dir})
 
   # The changelog of a native Debian package, compressed as Debian wants it.
