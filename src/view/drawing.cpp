@@ -37,6 +37,7 @@ constexpr Coord ClassicWorld = 4096;  // the classic engines' world: -4096..4096
 
 constexpr const char* BrushEntityColour = "#0050c8";
 constexpr const char* RingColour = "#d000d0";
+constexpr const char* LeftOutColour = "#303030";
 
 struct Shape {
     std::size_t record;  // 0-based brush record
@@ -311,8 +312,12 @@ std::string brushElement(const Panel& panel, const Shape& s, const Window& w) {
     std::string element = hull.size() < 3 ? "<polyline" : "<polygon";
     element += " data-brush=\"" + num(static_cast<Coord>(s.record + 1)) + "\" points=\"" + pointList(hull) + "\"";
     if (!s.written) {
-        element +=
-            " fill=\"none\" stroke=\"#909090\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
+        // Drawn over every brush: a white band under dark dashes shows on any fill.
+        const std::string band = element + " fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\"";
+        element += " fill=\"none\" stroke=\"" + std::string(LeftOutColour) +
+                   "\" stroke-width=\"2\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
+        return band + " vector-effect=\"non-scaling-stroke\"/>\n" + element +
+               " vector-effect=\"non-scaling-stroke\"/>\n";
     } else if (s.owner > 0) {
         element += " fill=\"" + hexColour(s.colour) + "\" fill-opacity=\"0.5\" stroke=\"" + BrushEntityColour +
                    "\" stroke-width=\"2\"";
@@ -465,9 +470,9 @@ std::string legend(int y) {
     }
     items.push_back({"brush entity", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"#d0d0d0\" stroke=\"" +
                                          std::string(BrushEntityColour) + "\" stroke-width=\"2\"/>\n"});
-    items.push_back({"left out of the map",
-                     "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
-                     "stroke=\"#909090\" stroke-dasharray=\"3,2\"/>\n"});
+    items.push_back(
+        {"left out of the map", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" stroke=\"" +
+                                    std::string(LeftOutColour) + "\" stroke-width=\"2\" stroke-dasharray=\"3,2\"/>\n"});
     items.push_back(
         {"finding", "<circle r=\"7\" fill=\"none\" stroke=\"" + std::string(RingColour) + "\" stroke-width=\"2\"/>\n"});
     items.push_back(

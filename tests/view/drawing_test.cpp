@@ -2,6 +2,7 @@
 // marker kinds; text made safe for XML.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,8 +35,10 @@ std::string drawingOf(const LevelData& level) {
 
 // The whole text, byte for byte: a change shows as a diff against the file
 // (which a reviewer renders to look at before taking a new one).
+// TAMRO_NEW_GOLDEN=1 writes the new text in its place, to be rendered and looked at.
 TEST(LevelDrawing, GoldenText) {
     const std::filesystem::path golden = std::filesystem::path(TAMRO_SOURCE_DIR) / "tests/view/golden/small.svg";
+    if (std::getenv("TAMRO_NEW_GOLDEN") != nullptr) writeFile(golden, drawingOf(smallLevel()));
     EXPECT_EQ(drawingOf(smallLevel()), readFile(golden));
 }
 

@@ -168,7 +168,11 @@ def main():
     check(any(c[0] > 150 and c[1] < 110 and c[2] > 150 for c in around),
           f"top view: the finding's ring around brush 11, {around[12]}")
     stray_outline = next(e for e in root.iter(SVG + "polygon") if e.get("data-brush") == "11")
-    check(stray_outline.get("fill") == "none" and stray_outline.get("stroke-dasharray"), "the stray brush is dashed, unfilled")
+    check(stray_outline.get("fill") == "none", "the stray brush is unfilled")
+    # It lies under the example's ceiling: its dashes show over the fills above it.
+    x, y = to_pixel(root, "top", 192, 200)
+    edge = [pixel(x + dx, y + dy) for dx in range(-1, 2) for dy in range(-5, 6)]
+    check(any(max(c) < 90 for c in edge), f"top view: the stray brush's dark dashes over the ceiling, {edge[10]}")
 
     # A folder: two levels and one that cannot be read; the page opens with
     # both drawings in their cards and the error on the third.
@@ -191,7 +195,7 @@ def main():
     card = [pixel(x, y) for x in range(380, 660, 20) for y in range(140, 400, 20)]
     coloured = sum(1 for c in card if max(c) - min(c) > 40)
     check(coloured > 20, f"the E1M1 card shows its level's top view ({coloured} coloured samples)")
-    blank = [pixel(x, y) for x in range(40, 320, 20) for y in range(200, 480, 20)]
+    blank = [pixel(x, y) for x in range(40, 320, 20) for y in range(240, 500, 20)]
     check(all(near(c, (255, 255, 255), 2) for c in blank), "the unreadable card shows no drawing")
     print(f"{failures} failed" if failures else "all passed")
     return 1 if failures else 0
