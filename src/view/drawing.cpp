@@ -216,7 +216,8 @@ struct Model {
     std::map<std::size_t, std::string> entityClass;         // brush entities by record
     std::map<std::size_t, std::vector<std::size_t>> owned;  // entity record to its written brushes
     std::vector<std::pair<Vec3, std::string>> rings;        // a place and its FILE:RECORD
-    Bounds bounds;
+    Bounds bounds;                                          // what is drawn, with a margin
+    Bounds reach;                                           // where the level's corners and origins reach
 };
 
 Model modelOf(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files) {
@@ -268,6 +269,7 @@ Model modelOf(const LevelData& level, const std::vector<Finding>& findings, cons
         if (place) m.rings.emplace_back(*place, finding.file + ':' + num(static_cast<Coord>(finding.record)));
     }
     if (!m.bounds.any) m.bounds.add({0, 0, 0});
+    m.reach = m.bounds;
     // A margin, so that nothing touches a panel's edge, and at least 64 units across.
     for (std::size_t a = 0; a < 3; ++a) {
         const Coord pad = std::max<Coord>(32, (m.bounds.hi[a] - m.bounds.lo[a]) / 20);
@@ -406,9 +408,9 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
                BrushEntityColour + "\" text-anchor=\"middle\">" + xmlText(classname) + "</text>\n";
     }
 
-    // The classic engines' world, where the level reaches past it.
-    const bool past = std::any_of(m.bounds.lo.begin(), m.bounds.lo.end(), [](Coord v) { return v < -ClassicWorld; }) ||
-                      std::any_of(m.bounds.hi.begin(), m.bounds.hi.end(), [](Coord v) { return v > ClassicWorld; });
+    // The classic engines' world, where the level itself (not its margin) reaches past it.
+    const bool past = std::any_of(m.reach.lo.begin(), m.reach.lo.end(), [](Coord v) { return v < -ClassicWorld; }) ||
+                      std::any_of(m.reach.hi.begin(), m.reach.hi.end(), [](Coord v) { return v > ClassicWorld; });
     if (past) {
         out += "<rect class=\"classic-world\" x=\"" + num(-ClassicWorld) + "\" y=\"" + num(-ClassicWorld) +
                "\" width=\"" + num(2 * ClassicWorld) + "\" height=\"" + num(2 * ClassicWorld) +

@@ -47,12 +47,29 @@ TEST(LevelDrawing, SameLevelSameBytes) {
     EXPECT_NE(drawingOf(smallLevel()), drawingOf(LevelData{{box({}, {8, 8, 8}, 0, "a")}, {entity({})}}));
 }
 
-// Past the classic world the +-4096 square is drawn; within it, not.
+// The +-4096 square is drawn only where a corner or an origin lies past it,
+// on any axis; the margin around the drawing does not count.
 TEST(LevelDrawing, ClassicWorldSquareOnlyWhenReachedPast) {
-    const LevelData inside{{box({4000, 0, 0}, {32, 32, 32}, 0, "a")}, {entity({R"("classname" "worldspawn")"})}};
-    const LevelData past{{box({4100, 0, 0}, {32, 32, 32}, 0, "a")}, {entity({R"("classname" "worldspawn")"})}};
-    EXPECT_EQ(drawingOf(inside).find("classic-world"), std::string::npos);
-    EXPECT_NE(drawingOf(past).find("classic-world"), std::string::npos);
+    const struct {
+        const char* what;
+        BrushRecord brush;
+        bool square;
+    } cases[] = {
+        {"3,900 both ways", box({0, 0, 0}, {3900, 32, 32}, 0, "a"), false},
+        {"4,096 exactly", box({4000, 0, 0}, {96, 32, 32}, 0, "a"), false},
+        {"4,097 on X", box({4001, 0, 0}, {96, 32, 32}, 0, "a"), true},
+        {"-4,100 on Y", box({0, -4068, 0}, {32, 32, 32}, 0, "a"), true},
+        {"4,100 on Z", box({0, 0, 4068}, {32, 32, 32}, 0, "a"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LevelData level{{c.brush}, {entity({R"("classname" "worldspawn")"})}};
+        EXPECT_EQ(drawingOf(level).find("classic-world") != std::string::npos, c.square);
+    }
+    const LevelData light{
+        {box({0, 0, 0}, {32, 32, 32}, 0, "a")},
+        {entity({R"("classname" "worldspawn")"}), withOrigin(entity({R"("classname" "light")"}), 1, {0, 0, -4097})}};
+    EXPECT_NE(drawingOf(light).find("classic-world"), std::string::npos) << "an origin past the square";
 }
 
 TEST(MarkerKind, ByClassname) {
