@@ -56,6 +56,12 @@ struct PointEntity {
 
 std::string num(Coord value) { return decimalText(value); }
 
+// A file's own name, without its folder: the drawing lies beside the level.
+std::string ownName(const std::string& file) {
+    const std::size_t cut = file.find_last_of("/\\:");
+    return cut == std::string::npos ? file : file.substr(cut + 1);
+}
+
 std::string hexColour(const Rgb& c) {
     static constexpr char Digits[] = "0123456789abcdef";
     std::string text = "#";
@@ -266,7 +272,7 @@ Model modelOf(const LevelData& level, const std::vector<Finding>& findings, cons
                 place = centreOf(m.shapes[it->second.front()], level.brushTable[it->second.front()]);
             }
         }
-        if (place) m.rings.emplace_back(*place, finding.file + ':' + num(static_cast<Coord>(finding.record)));
+        if (place) m.rings.emplace_back(*place, ownName(finding.file) + ':' + num(static_cast<Coord>(finding.record)));
     }
     if (!m.bounds.any) m.bounds.add({0, 0, 0});
     m.reach = m.bounds;
@@ -563,7 +569,8 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
     out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +
            (findings.empty() ? std::string("No findings.") : std::string("Findings:")) + "</text>\n";
     int y = listY + 20;
-    for (const Finding& finding : findings) {
+    for (Finding finding : findings) {
+        finding.file = ownName(finding.file);
         out += "<text x=\"30\" y=\"" + num(y) + "\" font-size=\"12\">" + xmlText(findingLine(finding)) + "</text>\n";
         y += 18;
     }

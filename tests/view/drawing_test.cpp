@@ -72,6 +72,21 @@ TEST(LevelDrawing, ClassicWorldSquareOnlyWhenReachedPast) {
     EXPECT_NE(drawingOf(light).find("classic-world"), std::string::npos) << "an origin past the square";
 }
 
+// Drawn from a folder, the labels and the list name each file by its own
+// name: the drawing lies beside it.
+TEST(LevelDrawing, FindingsNameTheFileAlone) {
+    for (const char* folder : {"levels/", "C:\\maps\\", "a/b\\"}) {
+        SCOPED_TRACE(folder);
+        const LevelFiles files{std::string(folder) + "small.k_b", std::string(folder) + "small.k_e"};
+        const std::vector<Finding> findings = checkLevel(smallLevel(), files);
+        ASSERT_FALSE(findings.empty());
+        const std::string drawing = levelDrawing(smallLevel(), findings, files, "small");
+        EXPECT_EQ(drawing.find(xmlText(folder)), std::string::npos);
+        EXPECT_NE(drawing.find("data-finding=\"small.k_b:4\""), std::string::npos);
+        EXPECT_NE(drawing.find(">small.k_b:4: "), std::string::npos);
+    }
+}
+
 TEST(MarkerKind, ByClassname) {
     const struct {
         const char* classname;
