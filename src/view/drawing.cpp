@@ -504,7 +504,47 @@ std::string legend(int y) {
     return out + "</g>\n";
 }
 
+// The textures' rows below the legend, in columns as wide as the longest:
+// a swatch as one brush shows it, the name, the number of brushes.
+// Returns the rows' height.
+int textureLegend(const std::vector<TextureRow>& rows, int y, std::string& out) {
+    if (rows.empty()) return 0;
+    std::vector<std::string> texts;
+    std::size_t longest = 0;
+    for (const TextureRow& row : rows) {
+        const std::string name = row.name.empty() ? std::string("(no name)") : xmlText(row.name);
+        texts.push_back(name + " (" + num(static_cast<Coord>(row.brushes)) + ")");
+        longest = std::max(longest, texts.back().size());
+    }
+    const int columnWidth = 40 + 8 * static_cast<int>(longest);
+    const int columns = std::max(1, (PageWidth - 40) / columnWidth);
+    const int lines = (static_cast<int>(rows.size()) + columns - 1) / columns;
+    out += "<g class=\"textures\">\n<text x=\"20\" y=\"" + num(y) + "\" font-size=\"14\">Textures (brushes):</text>\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int column = static_cast<int>(i) / lines, line = static_cast<int>(i) % lines;
+        const int x = 30 + column * columnWidth, cy = y + 22 + line * 20;
+        out += "<g class=\"texture\" data-texture=\"" + xmlText(rows[i].name) + "\" data-brushes=\"" +
+               num(static_cast<Coord>(rows[i].brushes)) + "\"><rect x=\"" + num(x - 7) + "\" y=\"" + num(cy - 6) +
+               "\" width=\"14\" height=\"12\" fill=\"" + hexColour(rows[i].colour) +
+               "\" fill-opacity=\"0.5\" stroke=\"#303030\"/><text x=\"" + num(x + 14) + "\" y=\"" + num(cy + 5) +
+               "\" font-size=\"13\">" + texts[i] + "</text></g>\n";
+    }
+    out += "</g>\n";
+    return 22 + lines * 20;
+}
+
 }  // namespace
+
+std::vector<TextureRow> textureRows(const LevelData& level) {
+    std::map<std::string, std::size_t> counts;
+    for (const BrushRecord& brush : level.brushTable) ++counts[std::string(brush.texture.text())];
+    std::vector<TextureRow> rows;
+    for (const auto& [name, brushes] : counts) rows.push_back({name, shownColour(placeholderColour(name)), brushes});
+    // Most used first; names in byte order among equals.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TextureRow& a, const TextureRow& b) { return a.brushes > b.brushes; });
+    return rows;
+}
 
 MarkerKind markerKind(std::string_view classname) {
     const auto starts = [&](std::string_view prefix) { return classname.substr(0, prefix.size()) == prefix; };
@@ -551,7 +591,9 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
                          std::string_view title) {
     const Model m = modelOf(level, findings, files);
     const int legendY = Side.y + Side.height + 40;
-    const int listY = legendY + 60;
+    std::string textures;
+    const int listY =
+        legendY + 60 + textureLegend(textureRows(level), legendY + 60, textures) + (textures.empty() ? 0 : 16);
     const int height = listY + 20 + 18 * static_cast<int>(findings.size()) + 10;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(PageWidth) + "\" height=\"" + num(height) +
@@ -566,6 +608,7 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
            (findings.size() == 1 ? " finding" : " findings") + "</text>\n";
     for (const Panel* panel : {&Top, &Front, &Side}) out += panelDrawing(*panel, m, level);
     out += legend(legendY);
+    out += textures;
     out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +
            (findings.empty() ? std::string("No findings.") : std::string("Findings:")) + "</text>\n";
     int y = listY + 20;

@@ -87,6 +87,19 @@ TEST(LevelDrawing, FindingsNameTheFileAlone) {
     }
 }
 
+// One row per texture name as the brushes spell it, left-out brushes
+// counted too; the most used first, names in byte order among equals.
+TEST(TextureRows, CountedAndOrdered) {
+    const LevelData level{{box({}, {8, 8, 8}, 0, "b"), box({}, {8, 8, 8}, 0, "a"), box({}, {8, 8, 8}, 0, "b"),
+                           box({}, {8, 8, 8}, 0, ""), box({}, {8, 8, 8}, 7, "B"), box({}, {8, 8, 8}, 0, "b")},
+                          {entity({R"("classname" "worldspawn")"})}};
+    std::vector<std::pair<std::string, std::size_t>> rows;
+    for (const TextureRow& row : textureRows(level)) rows.emplace_back(row.name, row.brushes);
+    const std::vector<std::pair<std::string, std::size_t>> want{{"b", 3}, {"", 1}, {"B", 1}, {"a", 1}};
+    EXPECT_EQ(rows, want);
+    EXPECT_TRUE(textureRows(LevelData{{}, {entity({})}}).empty());
+}
+
 TEST(MarkerKind, ByClassname) {
     const struct {
         const char* classname;
