@@ -1,24 +1,27 @@
-// tamro-wad NAME [OUT]: a texture file for the map that tamro writes from the
-// same level, NAME.wad (or OUT with .wad for its extension), so that a map
-// compiler finds every texture (it takes NAME.wad beside NAME.map by itself)
-// and an editor shows each face's old texture name. Status 0 when every name
-// is in the wad, 1 when some are left out, the fatal-error number when the
-// level cannot be read or the wad cannot be written.
+// tamro-wad NAME [OUT] [OPTION]... (wadMain): a texture file for the map that
+// tamro writes from the same level, NAME.wad (or OUT with .wad for its
+// extension), so that a map compiler finds every texture (it takes NAME.wad
+// beside NAME.map by itself): the designer's pictures from the sources given
+// (src/wad/texture_sources.h), a lettered placeholder for every other name.
+// Status 0 when every name is in the wad and every source served, 1 when
+// some are left out or a source was unusable, the fatal-error number when
+// the level cannot be read or the wad cannot be written.
 #include <string>
 #include <vector>
 
 #include "base/decimal.h"
 #include "base/fatal.h"
+#include "base/whole_file.h"
 #include "driver/companion.h"
 #include "driver/console.h"
-#include "level/loader.h"
+#include "driver/kept_files.h"
+#include "driver/run.h"
 #include "wad/name_table.h"
 #include "wad/source_file.h"
 #include "wad/texture_list.h"
 #include "wad/texture_sources.h"
 #include "wad/wad_arguments.h"
 #include "wad/wad_file.h"
-#include "wad/wad_writer.h"
 
 namespace {
 
@@ -47,7 +50,7 @@ int writeWad(const tamro::CompanionArgs& args) {
         writeConsoleLine("tamro-wad: " + parsed.problem + " (tamro-wad --help tells more)");
         return 1;
     }
-    const LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    const LevelData level = loadKeptLevel(args.baseName, platform::Access::ReadOnly);
     const std::vector<TextureUse> uses = textureUses(level);
     if (parsed.skeleton) {
         const std::string table = nameTableSkeleton(args.baseName, uses);
@@ -62,8 +65,9 @@ int writeWad(const tamro::CompanionArgs& args) {
     std::size_t leftOut = 0;
     for (const TextureUse& use : uses) leftOut += use.leftOut ? 1 : 0;
     const std::string name = companionFileName(CompanionArgs{args.baseName, parsed.out}, ".wad");
+    refuseKeptFile(name, Site::WadCreate);
     if (isReadSource(build.readFiles, name)) fatalError(errnum::AccessDenied, Site::WadCreate);
-    writeWadFile(level, name, wadBytes(build.textures));
+    writeWholeFile(name, wadBytes(build.textures), {Site::WadCreate, Site::WadWrite, Site::WadClose});
     const std::size_t count = build.textures.size();
     writeConsoleLine(name + ": " + decimalText(static_cast<std::int64_t>(count)) +
                      (count == 1 ? " texture" : " textures") +
@@ -78,4 +82,8 @@ int writeWad(const tamro::CompanionArgs& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, writeWad); }
+namespace tamro {
+
+int wadMain(int argc, char** argv) { return runCompanion(argc, argv, Info, writeWad); }
+
+}  // namespace tamro
