@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wad/colour_match_quick.h"
+
 namespace tamro {
 
 namespace {
@@ -26,8 +28,9 @@ constexpr std::array<std::uint16_t, 256> LinearTable{
     57105, 57646, 58190, 58737, 59287, 59840, 60396, 60955, 61517, 62082, 62650, 63221, 63795, 64372, 64952, 65535,
 };
 
-// The largest r with r^3 <= x, for x below 2^51.
-std::int64_t cubeRoot(std::uint64_t x) {
+}  // namespace
+
+std::int64_t cubeRootByHalving(std::uint64_t x) {
     std::uint64_t low = 0, high = 1u << 17;  // high^3 is past every x given
     while (high - low > 1) {
         const std::uint64_t mid = (low + high) / 2;
@@ -35,6 +38,8 @@ std::int64_t cubeRoot(std::uint64_t x) {
     }
     return static_cast<std::int64_t>(low);
 }
+
+namespace {
 
 // OKLab's two matrices, times 2^14, rounded.
 constexpr std::int64_t ToLms[3][3] = {{6754, 8787, 843}, {3472, 11153, 1760}, {1447, 4616, 10322}};
@@ -58,33 +63,46 @@ Lab okLab(Rgb colour) {
     std::int64_t root[3];
     for (int i = 0; i < 3; ++i) {
         const std::int64_t lms = ToLms[i][0] * rgb[0] + ToLms[i][1] * rgb[1] + ToLms[i][2] * rgb[2];
-        root[i] = cubeRoot(static_cast<std::uint64_t>(lms) << 18);  // at most 2^16
+        root[i] = cubeRootQuick(static_cast<std::uint64_t>(lms) << 18);  // at most 2^16
     }
     std::int64_t out[3];
     for (int i = 0; i < 3; ++i) out[i] = (ToLab[i][0] * root[0] + ToLab[i][1] * root[1] + ToLab[i][2] * root[2]) >> 10;
     return {out[0], out[1], out[2]};
 }
 
-ColourMatcher::ColourMatcher(const Palette& palette) {
-    for (std::size_t i = 0; i < 256; ++i) lab_[i] = okLab(palette.colours[i]);
-}
-
-std::uint8_t ColourMatcher::nearest(Rgb colour, Brightness brightness) {
-    const std::uint32_t key = std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue |
-                              (brightness == Brightness::FullBright ? 1u << 24 : 0u);
-    if (const auto known = known_.find(key); known != known_.end()) return known->second;
-    const Lab want = okLab(colour);
-    const int last = brightness == Brightness::FullBright ? 255 : FullBrightFirst - 1;
+std::uint8_t nearestByScan(const std::array<Lab, 256>& lab, const Lab& want, int last) {
     int best = 0;
     std::int64_t bestDistance = -1;
     for (int i = 0; i <= last; ++i) {
-        const Lab& have = lab_[static_cast<std::size_t>(i)];
+        const Lab& have = lab[static_cast<std::size_t>(i)];
         const std::int64_t dl = have.l - want.l, da = have.a - want.a, db = have.b - want.b;
         const std::int64_t distance = dl * dl + da * da + db * db;
         if (bestDistance < 0 || distance < bestDistance) best = i, bestDistance = distance;
     }
-    known_.emplace(key, static_cast<std::uint8_t>(best));
     return static_cast<std::uint8_t>(best);
+}
+
+ColourMatcher::ColourMatcher(const Palette& palette) : lab_(std::make_unique<std::array<Lab, 256>>()) {
+    for (std::size_t i = 0; i < 256; ++i) (*lab_)[i] = okLab(palette.colours[i]);
+    lit_ = std::make_unique<LightnessOrder>(*lab_, FullBrightFirst - 1);
+    all_ = std::make_unique<LightnessOrder>(*lab_, 255);
+}
+
+ColourMatcher::~ColourMatcher() = default;
+ColourMatcher::ColourMatcher(ColourMatcher&&) noexcept = default;
+
+std::uint8_t ColourMatcher::nearest(Rgb colour, Brightness brightness) {
+    const bool fullBright = brightness == Brightness::FullBright;
+    std::vector<std::uint64_t>& memo = memo_[fullBright ? 1 : 0];
+    if (memo.empty()) memo.assign(MemoSlots, 0);
+    const std::uint64_t key = std::uint64_t{colour.red} << 16 | std::uint64_t{colour.green} << 8 | colour.blue;
+    // One slot a colour, by a multiplicative hash; a slot holds key + 1 and
+    // the index, so an empty slot (0) matches no colour.
+    std::uint64_t& slot = memo[static_cast<std::size_t>((key * 2654435761u) >> 8 & (MemoSlots - 1))];
+    if (slot >> 8 == key + 1) return static_cast<std::uint8_t>(slot & 0xFF);
+    const std::uint8_t index = (fullBright ? *all_ : *lit_).nearest(okLab(colour));
+    slot = (key + 1) << 8 | index;
+    return index;
 }
 
 }  // namespace tamro

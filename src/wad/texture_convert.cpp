@@ -1,6 +1,7 @@
 #include "wad/texture_convert.h"
 
 #include "base/decimal.h"
+#include "wad/colour_match_quick.h"
 
 namespace tamro {
 
@@ -38,7 +39,7 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
                 }
                 std::uint8_t srgb[3];
                 for (std::size_t c = 0; c < 3; ++c)
-                    srgb[c] = srgbByte(static_cast<std::uint32_t>((sum[c] + count / 2) / count));
+                    srgb[c] = srgbByteQuick(static_cast<std::uint32_t>((sum[c] + count / 2) / count));
                 picture.pixels[y * w + x] = matcher.nearest(Rgb{srgb[0], srgb[1], srgb[2]}, brightness);
             }
         }
