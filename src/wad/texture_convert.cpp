@@ -19,7 +19,7 @@ std::optional<std::string> textureSizeProblem(std::string_view name, int width, 
 
 std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& matcher, Brightness brightness) {
     const auto width = static_cast<std::size_t>(image.width), height = static_cast<std::size_t>(image.height);
-    std::vector<std::uint32_t> linear(width * height * 3);
+    std::vector<std::uint16_t> linear(width * height * 3);
     for (std::size_t i = 0; i < width * height; ++i) {
         for (std::size_t c = 0; c < 3; ++c) linear[3 * i + c] = linearLight(image.rgba[4 * i + c]);
     }
@@ -32,7 +32,7 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
             for (std::size_t x = 0; x < w; ++x) {
                 std::uint64_t sum[3] = {0, 0, 0};
                 for (std::size_t dy = 0; dy < step; ++dy) {
-                    const std::uint32_t* row = &linear[3 * ((y * step + dy) * width + x * step)];
+                    const std::uint16_t* row = &linear[3 * ((y * step + dy) * width + x * step)];
                     for (std::size_t dx = 0; dx < step; ++dx) {
                         for (std::size_t c = 0; c < 3; ++c) sum[c] += row[3 * dx + c];
                     }
