@@ -1,5 +1,6 @@
 #include "wad/texture_sources.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/decimal.h"
@@ -58,6 +59,9 @@ public:
             if (platform::isFolder(given.c_str())) {
                 source.folder = true;
                 source.files = regularFileNames(given);
+                // In byte order, so that of two names one letter case apart
+                // (WALL1.PNG, wall1.png) the same one wins on every system.
+                std::sort(source.files.begin(), source.files.end());
             } else {
                 SourceRead read = readSourceFile(given, build.readFiles);
                 if (!read.bytes) {

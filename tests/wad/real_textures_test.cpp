@@ -261,6 +261,18 @@ TEST_F(RealTextures, SourcesInOrderThroughTheTable) {
     }
 }
 
+// Of two files one letter case apart, the one first in byte order, on
+// every system whatever order its folder lists them in (a file system that
+// tells case apart is POSIX's here).
+#ifndef _WIN32
+TEST_F(RealTextures, NamesOneCaseApartInByteOrder) {
+    for (const char* file : {"wall1.png", "WALL1.png", "Wall1.png"})
+        writeFile(dir / "img" / file, pngBytes(noiseImage(16, 16, 4)));
+    const Built built = build({use("wall1")}, withPalette({"img"}));
+    EXPECT_EQ(built.build.lines, std::vector<std::string>{"wall1: 1 brush: " + path("img") + "/WALL1.png 16x16"});
+}
+#endif
+
 // A WAD3 texture through its own palette into the game's.
 TEST_F(RealTextures, Wad3IsConverted) {
     TestPalette own{};
