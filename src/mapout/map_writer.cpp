@@ -6,7 +6,6 @@
 #include "base/decimal.h"
 #include "base/fatal.h"
 #include "geometry/quick_rotation.h"
-#include "level/loader.h"
 #include "mapout/face_lines.h"
 #include "mapout/map_file.h"
 
@@ -120,9 +119,6 @@ std::string cornerText(const Point& corner) {
 }
 
 void writeMap(const LevelData& level, const std::string& outputName) {
-    // Creating the map would truncate the level it comes from: refused as
-    // access denied before the file is touched.
-    if (isLevelFile(level, outputName)) fatalError(errnum::AccessDenied, Site::MapCreate);
     MapFile file(outputName);
     const OwnedBrushes owned = ownedBrushes(level);
     std::string line;

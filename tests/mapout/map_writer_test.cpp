@@ -525,20 +525,19 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
 // A full disk. Blocks go out whole, so one that fills on a block boundary
 // keeps exactly those blocks; one inside a block takes part of it (a short
 // write). Either way the file is a front part of the full text, the run ends
-// with 101 at the write, and nothing is handed over after the failed call.
-// Only a failure at the close's own hand-over still closes the file.
+// with 101 at the write, nothing is handed over after the failed call, and
+// the file is closed all the same.
 TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
     struct Case {
         const char* name;
         std::size_t room;
         std::vector<std::pair<long, long>> writes;  // asked, taken
-        bool closed;
     };
     const Case cases[] = {
-        {"nothing fits", 0, {{128, -1}}, false},
-        {"one block fits", 128, {{128, 128}, {128, -1}}, false},
-        {"three blocks fit, the rest fails at the close", 384, {{128, 128}, {128, 128}, {128, 128}, {118, -1}}, true},
-        {"the third block fits in part", 300, {{128, 128}, {128, 128}, {128, 44}}, false},
+        {"nothing fits", 0, {{128, -1}}},
+        {"one block fits", 128, {{128, 128}, {128, -1}}},
+        {"three blocks fit, the rest fails at the close", 384, {{128, 128}, {128, 128}, {128, 128}, {118, -1}}},
+        {"the third block fits in part", 300, {{128, 128}, {128, 128}, {128, 44}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,7 +550,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         std::vector<std::pair<long, long>> calls;
         for (const WriteCall& w : seen.writes) calls.emplace_back(w.asked, w.taken);
         EXPECT_EQ(calls, c.writes);
-        EXPECT_EQ(seen.closed, c.closed);
+        EXPECT_TRUE(seen.closed);
         EXPECT_EQ(printable(seen.onDisk, true), printable(DoorMap.substr(0, c.room), true));
     }
 }
