@@ -52,7 +52,7 @@ LevelCard drawLevel(const std::string& baseName, const std::string& title, const
     refuseKeptFile(name, Site::ViewCreate);
     writeWholeFile(name, levelDrawing(level, findings, files, title), DrawingSites);
     writeConsoleLine(name + ": " + summary(level, findings.size()));
-    return LevelCard{title, {}, level.brushCount(), level.entityCount(), findings.size(), {}, {}};
+    return LevelCard{title, {}, level.brushCount(), level.entityCount(), findings.size(), {}, {}, textureRows(level)};
 }
 
 std::string meaningOf(int number) {

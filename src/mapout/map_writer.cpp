@@ -35,9 +35,8 @@ std::size_t putCorner(char* out, const Point& p) {
 void writeBrush(MapFile& file, const BrushRecord& brush) {
     file.writeLine("   {");
     const std::array<Point, 8> corners = quickBoxCorners(brush);
-    std::array<char, FaceLinesRoom + 5> block;
-    std::size_t n = putFaceLines(block.data(), corners, brush.texture.text());
-    for (const char c : {' ', ' ', ' ', '}', '\r', '\n'}) block[n++] = c;
+    std::array<char, BrushBlockRoom> block;
+    const std::size_t n = putBrushBlock(block.data(), corners, brush.texture.text());
     file.writeLines(std::string_view(block.data(), n));
 }
 

@@ -354,6 +354,34 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
    }
 }
 )map"},
+        // Every coordinate six characters and a texture of 17 bytes: lines of
+        // 114 bytes, the longest brush block there is, once with a length byte
+        // above the room.
+        {"the longest brush blocks",
+         {{box({-20000, -20000, -20000}, {5000, 5000, 5000}, 0, "AAAAAAAAAAAAAAAAA"),
+           overlongTexture(box({-32768, -32768, -32768}, {0, 0, 0}, 0, "BBBBBBBBBBBBBBBBB"), 255)},
+          {entity({R"("classname" "worldspawn")"})}},
+         R"map(
+{
+ "classname" "worldspawn"
+   {
+      ( -15000 -15000 -25000 ) ( -15000 -15000 -15000 ) ( -25000 -15000 -15000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -15000 -25000 -25000 ) ( -15000 -15000 -25000 ) ( -25000 -15000 -25000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -25000 -25000 -25000 ) ( -25000 -15000 -25000 ) ( -25000 -15000 -15000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -25000 -25000 -15000 ) ( -25000 -15000 -15000 ) ( -15000 -15000 -15000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -15000 -25000 -15000 ) ( -15000 -15000 -15000 ) ( -15000 -15000 -25000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -15000 -25000 -15000 ) ( -15000 -25000 -25000 ) ( -25000 -25000 -25000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+   }
+   {
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+   }
+}
+)map"},
         // Corners as listed for these boxes in the geometry's worked examples:
         // (0,0,90) and (90,90,0) on centre (100,200,300), half (64,32,16);
         // the cube of half 10 at (30,45,60).
