@@ -26,7 +26,4 @@ SourceRead readSourceFile(const std::string& name, std::vector<platform::FileId>
 // Whether `name` leads to one of the files read.
 bool isReadSource(const std::vector<platform::FileId>& read, const std::string& name);
 
-// `folder` and `name` as one path.
-std::string joinPath(const std::string& folder, const std::string& name);
-
 }  // namespace tamro

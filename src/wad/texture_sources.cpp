@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/decimal.h"
-#include "base/directory.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "wad/colour_match.h"
 #include "wad/image_decode.h"
@@ -56,9 +56,9 @@ public:
         for (const std::string& given : options.from) {
             Source source;
             source.given = given;
-            if (platform::isFolder(given.c_str())) {
+            if (platform::current().isFolder(given.c_str())) {
                 source.folder = true;
-                source.files = regularFileNames(given);
+                source.files = platform::current().regularFileNames(given);
                 // In byte order, so that of two names one letter case apart
                 // (WALL1.PNG, wall1.png) the same one wins on every system.
                 std::sort(source.files.begin(), source.files.end());
@@ -101,7 +101,7 @@ private:
                 for (const std::string& file : source.files) {
                     if (lowerAscii(file) != want) continue;
                     const bool fullBright = stem.size() >= 4 && lowerAscii(stem.substr(stem.size() - 4)) == "_fbr";
-                    return fromImage(joinPath(source.given, file), wadName, fullBright);
+                    return fromImage(pathIn(source.given, file), wadName, fullBright);
                 }
             }
         }
