@@ -78,7 +78,7 @@ protected:
         fs::create_directory(dir / "img");
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
-    TextureOptions withPalette(std::vector<std::string> from) const {
+    TextureOptions withPalette(const std::vector<std::string>& from) const {
         std::vector<std::string> paths;
         for (const std::string& f : from) paths.push_back(path(f));
         return TextureOptions{paths, {}, path("palette.lmp")};
