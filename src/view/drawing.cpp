@@ -9,6 +9,7 @@
 
 #include "base/decimal.h"
 #include "base/fatal.h"
+#include "base/text.h"
 #include "geometry/box_corner.h"
 #include "geometry/quick_rotation.h"
 #include "numeric/sine_cosine.h"
@@ -63,12 +64,8 @@ std::string ownName(const std::string& file) {
 }
 
 std::string hexColour(const Rgb& c) {
-    static constexpr char Digits[] = "0123456789abcdef";
     std::string text = "#";
-    for (const std::uint8_t v : {c.red, c.green, c.blue}) {
-        text += Digits[v >> 4];
-        text += Digits[v & 15];
-    }
+    for (const std::uint8_t v : {c.red, c.green, c.blue}) appendLowerHex(text, v);
     return text;
 }
 
@@ -557,7 +554,6 @@ MarkerKind markerKind(std::string_view classname) {
 }
 
 std::string xmlText(std::string_view bytes) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -577,8 +573,7 @@ std::string xmlText(std::string_view bytes) {
             default:
                 if (byte < 32 || byte > 126) {
                     text += "\\x";
-                    text += Digits[byte >> 4];
-                    text += Digits[byte & 15];
+                    appendHex(text, byte);
                 } else {
                     text += c;
                 }
@@ -604,8 +599,7 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
     out += "<rect width=\"" + num(PageWidth) + "\" height=\"" + num(height) + "\" fill=\"#ffffff\"/>\n";
     out += "<text x=\"20\" y=\"30\" font-size=\"18\">" + xmlText(title) + ": " +
            num(static_cast<Coord>(level.brushCount())) + " brushes, " + num(static_cast<Coord>(level.entityCount())) +
-           " entities, " + num(static_cast<Coord>(findings.size())) +
-           (findings.size() == 1 ? " finding" : " findings") + "</text>\n";
+           " entities, " + countText(findings.size(), "finding", "findings") + "</text>\n";
     for (const Panel* panel : {&Top, &Front, &Side}) out += panelDrawing(*panel, m, level);
     out += legend(legendY);
     out += textures;
