@@ -15,6 +15,7 @@
 #include "numeric/sine_cosine.h"
 #include "view/floors.h"
 #include "view/label_place.h"
+#include "view/raster.h"
 #include "wad/placeholder.h"
 
 namespace tamro {
@@ -37,6 +38,10 @@ constexpr Panel Front{"front", "front: X right, Z up", 0, 2, 600, 70, 560, 270};
 constexpr Panel Side{"side", "side: Y right, Z up", 1, 2, 600, 360, 560, 270};
 constexpr int PageWidth = 1180;
 constexpr Coord ClassicWorld = 4096;  // the classic engines' world: -4096..4096 on each axis
+
+// Past this many written brushes the views draw them as pictures: their
+// outlines would be too many to tell apart and too heavy for a browser.
+constexpr std::size_t PictureFrom = 4096;
 
 constexpr const char* BrushEntityColour = "#0050c8";
 constexpr const char* RingColour = "#d000d0";
@@ -283,6 +288,7 @@ struct Model {
     std::vector<std::pair<Vec3, std::string>> rings;        // a place and its FILE:RECORD
     Bounds bounds;                                          // what is drawn, with a margin
     Bounds reach;                                           // where the level's corners and origins reach
+    bool asPictures = false;                                // the written brushes drawn as pictures, not outlines
 };
 
 Model modelOf(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files) {
@@ -335,6 +341,9 @@ Model modelOf(const LevelData& level, const std::vector<Finding>& findings, cons
     }
     if (!m.bounds.any) m.bounds.add({0, 0, 0});
     m.reach = m.bounds;
+    m.asPictures = static_cast<std::size_t>(std::count_if(m.shapes.begin(), m.shapes.end(), [](const Shape& s) {
+                       return s.written && s.corners;
+                   })) > PictureFrom;
     // A margin, so that nothing touches a panel's edge, and at least 64 units across.
     for (std::size_t a = 0; a < 3; ++a) {
         const Coord pad = std::max<Coord>(32, (m.bounds.hi[a] - m.bounds.lo[a]) / 20);
@@ -415,6 +424,25 @@ std::string brushElement(const Panel& panel, const Shape& s, const Frame& w, Coo
     return element + " vector-effect=\"non-scaling-stroke\"/>\n";
 }
 
+// A brush into a view's picture: its outline in the picture's 1/256 pixels.
+void paint(Raster& picture, const Panel& panel, const Frame& w, const Shape& s, Coord keep) {
+    std::vector<std::pair<Coord, Coord>> points;
+    for (const Point& p : *s.corners) {
+        const auto [pa, pb] = project(panel, vec(p));
+        points.emplace_back(floorDiv((pa * w.scaleA + (w.offsetA - panel.x) * Micro) * 256, Micro),
+                            floorDiv((pb * w.scaleB + (w.offsetB - panel.y) * Micro) * 256, Micro));
+    }
+    const Rgb edge = s.owner > 0 ? Rgb{0x00, 0x50, 0xc8} : Rgb{0x30, 0x30, 0x30};
+    picture.fill(outline(points), darkened(s.colour, keep), edge);
+}
+
+std::string pictureElement(const Panel& panel, const Raster& picture) {
+    if (picture.empty()) return {};
+    return "<image x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" + num(panel.width) + "\" height=\"" +
+           num(panel.height) + "\" href=\"data:image/png;base64," +
+           base64(pngBytes(picture.width(), picture.height(), picture.rgba())) + "\"/>\n";
+}
+
 // Text as a browser sets it in the drawing's monospace font: the width of
 // its characters (each shown byte one, \xNN four) and the line's height,
 // with a pixel to spare on each side.
@@ -459,8 +487,9 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     out += "<svg id=\"" + std::string(panel.id) + "\" x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" +
            num(panel.width) + "\" height=\"" + num(panel.height) + "\" viewBox=\"" + box + "\">\n";
     // The world, in world units: page pixel = offset + unit * scale.
-    out += "<g class=\"world\" transform=\"matrix(" + microText(w.scaleA) + " 0 0 " + microText(w.scaleB) + ' ' +
-           num(w.offsetA) + ' ' + num(w.offsetB) + ")\">\n";
+    const std::string world = "<g class=\"world\" transform=\"matrix(" + microText(w.scaleA) + " 0 0 " +
+                              microText(w.scaleB) + ' ' + num(w.offsetA) + ' ' + num(w.offsetB) + ")\">\n";
+    out += world;
     // The grid, every step world units.
     out += "<g class=\"grid\" stroke=\"#e4e4e4\">\n";
     for (Coord v = floorDiv(w.minA, w.stepA) * w.stepA; v <= w.minA + w.spanA; v += w.stepA) {
@@ -475,6 +504,7 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     }
     out += "</g>\n";
 
+    if (m.asPictures) out += "</g>\n";  // the pictures are in page pixels
     // Brushes, far ones first: upper floors cover lower ones from the top,
     // near brushes cover far ones from the front (seen along +Y) and the
     // side (seen along -X). Half covered: a closed room's ceiling and walls
@@ -485,9 +515,18 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
             const Floor& floor = f.plan.floors[n];
             out += "<g id=\"floor-" + num(static_cast<Coord>(n + 1)) + "\" class=\"floor\" data-heights=\"" +
                    num(floor.from) + ".." + num(floor.to) + "\">\n";
-            for (const std::size_t i : floor.brushes) {
-                const Shape& shape = m.shapes[f.records[i]];
-                out += brushElement(panel, shape, w, shadeOf(topOf(shape), f.low, f.high));
+            if (m.asPictures) {
+                Raster picture(panel.width, panel.height);
+                for (const std::size_t i : floor.brushes) {
+                    const Shape& shape = m.shapes[f.records[i]];
+                    paint(picture, panel, w, shape, shadeOf(topOf(shape), f.low, f.high));
+                }
+                out += pictureElement(panel, picture);
+            } else {
+                for (const std::size_t i : floor.brushes) {
+                    const Shape& shape = m.shapes[f.records[i]];
+                    out += brushElement(panel, shape, w, shadeOf(topOf(shape), f.low, f.high));
+                }
             }
             out += "</g>\n";
         }
@@ -502,9 +541,16 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
         };
         std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return depth(i) < depth(j); });
         out += "<g class=\"brushes\">\n";
-        for (const std::size_t i : order) out += brushElement(panel, m.shapes[i], w);
+        if (m.asPictures) {
+            Raster picture(panel.width, panel.height);
+            for (const std::size_t i : order) paint(picture, panel, w, m.shapes[i], 256);
+            out += pictureElement(panel, picture);
+        } else {
+            for (const std::size_t i : order) out += brushElement(panel, m.shapes[i], w);
+        }
         out += "</g>\n";
     }
+    if (m.asPictures) out += world;
     out += "<g class=\"left-out\">\n";
     for (const Shape& s : m.shapes) {
         if (!s.written && s.corners) out += brushElement(panel, s, w);

@@ -13,6 +13,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import xml.etree.ElementTree as ET
 import zlib
 from pathlib import Path
@@ -71,11 +72,15 @@ def read_png(path):
     return lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
 
 
-def render(page, png, width, height):
+def screenshot(address, png, width, height):
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                    f"--window-size={width},{height}", f"--screenshot={png}", page.as_uri()],
+                    f"--window-size={width},{height}", f"--screenshot={png}", address],
                    check=True, capture_output=True, timeout=120)
+
+
+def render(page, png, width, height):
+    screenshot(page.as_uri(), png, width, height)
     return read_png(png)
 
 
@@ -344,9 +349,7 @@ def main():
                           ("show-floor-2", ("floor-2",))):
         page = work / "twofloors.svg"
         png = work / f"twofloors-{shown}.png"
-        subprocess.run([shutil.which("chromium") or shutil.which("chromium-browser"), "--headless", "--no-sandbox",
-                        "--disable-gpu", "--hide-scrollbars", "--window-size=1180,900", f"--screenshot={png}",
-                        page.as_uri() + "#" + shown], check=True, capture_output=True, timeout=120)
+        screenshot(page.as_uri() + "#" + shown, png, 1180, 900)
         colour = [255.0, 255.0, 255.0]
         for group in groups:
             for polygon in floor_groups[group].iter(SVG + "polygon"):
@@ -356,6 +359,32 @@ def main():
         want = tuple(round(c) for c in colour)
         got = read_png(png)(x + 2, y + 2)
         check(near(got, want, 8), f"#{shown}: the first step's place shows {groups}, {got} (drawn as {want})")
+
+    # A large level: 200,000 crates on a grid 60,000 units across and six
+    # floor slabs. Its drawing stays light (the brushes as pictures), a
+    # browser draws it in seconds, and the crates show where they lie.
+    tex = ["crate1", "crate2", "metal1", "stone1", "wood1"]
+    crates = [brush((-30000 + i * 120, -24000 + j * 120, 24 + (i * 7 + j * 3) % 64), (24, 24, 24), 0, tex[(i + j) % 5],
+                    30 if (i + j) % 7 == 0 else 0) for i in range(500) for j in range(400)]
+    slabs = [brush((-25000 + k * 10000, 0, -8), (5000, 25000, 8), 0, "floor1") for k in range(6)]
+    write_level(work / "large", crates + slabs, world + [entity([key("classname", "light")], (0, 0, 200))])
+    started = time.monotonic()
+    run = subprocess.run([view, "large"], cwd=work, capture_output=True)
+    drawn = time.monotonic() - started
+    size = (work / "large.svg").stat().st_size
+    check(run.returncode == 0 and size < 3_000_000, f"large: 200,006 brushes in {size:,} bytes, drawn in {drawn:.1f} s")
+    started = time.monotonic()
+    screenshot((work / "large.svg").as_uri(), work / "large.png", 1180, 1000)
+    shown = time.monotonic() - started
+    check(shown < 15, f"large: Chromium renders it in {shown:.1f} s")
+    pixel = read_png(work / "large.png")
+    root = ET.parse(work / "large.svg").getroot()
+    check(not any(p.get("data-brush") for p in root.iter(SVG + "polygon")) and
+          sum(1 for _ in root.iter(SVG + "image")) == 3, "large: the brushes of each view as one picture")
+    x, y = to_pixel(root, "top", -30000 + 100 * 120, -(-24000 + 100 * 120))
+    check(max(pixel(x, y)) - min(pixel(x, y)) > 10, f"large: crates where they lie, {pixel(x, y)}")
+    x, y = to_pixel(root, "top", 32000, 0)
+    check(near(pixel(x, y), (255, 255, 255), 30), f"large: beyond them, background, {pixel(x, y)}")
 
     # A folder: two levels and one that cannot be read; the page opens with
     # both drawings in their cards and the error on the third.
