@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/level_builder.h"
+#include "support/program_cases.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -405,17 +406,11 @@ TEST(CliReport, TheMapNeverReplacesTheLevel) {
 // case apart (Windows does not: there the name as typed is the file).
 #ifndef _WIN32
 
-void copyExample(const fs::path& dir, const std::string& base, const std::string& brushExt,
-                 const std::string& entityExt) {
-    fs::create_directories((dir / base).parent_path());
-    tamro::test::copyExample(dir / (base + brushExt), dir / (base + entityExt));
-}
-
 // Through the converter: the report shows the name as typed, the map keeps
 // its name, and its bytes are those of the same level in lower case.
 TEST(CliNameLookup, TheConverterReadsNamesInOtherCase) {
     TempDir lower;
-    copyExample(lower.path(), "e1m1", ".k_b", ".k_e");
+    example()(lower.path());
     ASSERT_EQ(runTamro(lower.path(), {"e1m1"}).status, 0);
     const std::string expectedMap = readFile(lower / "e1m1.map");
 
@@ -446,7 +441,7 @@ TEST(CliNameLookup, TheConverterReadsNamesInOtherCase) {
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         TempDir dir;
-        copyExample(dir.path(), run.stored, run.brushExt, run.entityExt);
+        example(run.stored, run.brushExt, run.entityExt)(dir.path());
         const RunResult result = runTamro(dir.path(), run.args);
         EXPECT_EQ(printable(result.out, true), printable(run.report, true));
         EXPECT_EQ(result.status, 0);
@@ -457,7 +452,7 @@ TEST(CliNameLookup, TheConverterReadsNamesInOtherCase) {
 
 TEST(CliNameLookup, TheConverterRefusesTwoCandidates) {
     TempDir dir;
-    copyExample(dir.path(), "E1M1", ".K_B", ".K_E");
+    example("E1M1", ".K_B", ".K_E")(dir.path());
     fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
     const RunResult result = runTamro(dir.path(), {"e1m1"});
     EXPECT_EQ(result.out, "Runtime error 002 at 0001:0010.\r\n");
