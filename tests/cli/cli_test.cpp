@@ -93,9 +93,11 @@ TEST(CliRefusal, PrintsOneLineAndTouchesNoFile) {
 }
 
 // ---------------------------------------------------------------------------
-// Level files that cannot be loaded: the fatal-error line only, naming the
-// check that failed, its number as the status, quickly (a FIFO must not
-// stall the run), and no file created.
+// Level files that the system refuses or that are not files: the number the
+// system's own reason gives, in the fatal-error line only and as the status,
+// quickly (a FIFO must not stall the run), and no file created. What the
+// loader decides itself (short files, which file it opens first) is
+// tests/level/loader_test.cpp's, through the platform double.
 
 TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
     const std::string goodBrushes = brushFileBytes(brushes(2));
@@ -128,14 +130,9 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
         int number;
         const char* location;
     };
-    // A FIFO entity file is refused if it is opened, so a brush failure
-    // beside one shows that the entity file was left alone. FIFOs, symbolic
-    // links and /dev are POSIX's.
+    // FIFOs, symbolic links and /dev are POSIX's.
     const Case cases[] = {
         {"both files missing", none, none, "e1m1", 2, "0001:0010"},
-#ifndef _WIN32
-        {"brush file missing, entity file a FIFO", none, fifo("e1m1.k_e"), "e1m1", 2, "0001:0010"},
-#endif
         {"entity file missing", brushFile, none, "e1m1", 2, "0001:0110"},
         {"missing directory", brushFile, entityFile, "nodir/e1m1", 3, "0001:0010"},
         {"missing directory two levels deep", brushFile, entityFile, "nodir/deeper/e1m1", 3, "0001:0010"},
@@ -166,18 +163,7 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
          entityFile, "e1m1", 5, "0001:0014"},
         {"brush file a symlink to /dev/zero", link("/dev/zero", "e1m1.k_b"), entityFile, "e1m1", 5, "0001:0014"},
         {"entity file a symlink to /dev/zero", brushFile, link("/dev/zero", "e1m1.k_e"), "e1m1", 5, "0001:0114"},
-        {"empty brush file, entity file a FIFO", file("e1m1.k_b", ""), fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
 #endif
-        {"brush file of 49 bytes", file("e1m1.k_b", goodBrushes.substr(0, 49)), entityFile, "e1m1", 100, "0001:0024"},
-#ifndef _WIN32
-        {"brush file of 120 bytes, entity file a FIFO", file("e1m1.k_b", goodBrushes + std::string(20, 'x')),
-         fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
-#endif
-        {"empty entity file", brushFile, file("e1m1.k_e", ""), "e1m1", 100, "0001:0124"},
-        {"entity file of 312 bytes", brushFile, file("e1m1.k_e", goodEntities.substr(0, 312)), "e1m1", 100,
-         "0001:0124"},
-        {"entity file of 313 + 100 bytes", brushFile,
-         file("e1m1.k_e", goodEntities.substr(0, 313) + std::string(100, 'y')), "e1m1", 100, "0001:0124"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
