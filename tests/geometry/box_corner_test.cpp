@@ -17,6 +17,7 @@
 #include "numeric/hex_text.h"
 #include "support/corner_reference.h"
 #include "support/level_builder.h"
+#include "support/random_level.h"
 
 namespace tamro {
 namespace {
@@ -397,50 +398,13 @@ TEST(BoxCorner, RadianValuesOf2To64AndMoreEndWithError207) {
 }
 
 // boxCorners against the corner reference (MPFR at 64 bits, its own
-// decoding of the stored bytes), on brushes whose fields favour the ends of
-// the 16-bit range, quarter turns and angles of every size.
+// decoding of the stored bytes), on the generator's random brushes: the
+// ends of the 16-bit range, quarter turns and angles of every size.
 TEST(BoxCorner, MatchesTheMpfrCornerReference) {
-    std::mt19937_64 rng(23);
-    const auto value = [&rng]() -> std::int16_t {
-        switch (rng() % 8) {
-            case 0:
-                return -32768;
-            case 1:
-                return 32767;
-            case 2:
-                return 0;
-            case 3:
-                return static_cast<std::int16_t>(static_cast<int>(rng() % 64) - 32);
-            default:
-                return static_cast<std::int16_t>(rng());
-        }
-    };
-    const auto angle = [&rng]() {
-        switch (rng() % 6) {
-            case 0:
-                return Real6{};
-            case 1:
-                return real6(45 * (static_cast<int>(rng() % 33) - 16));  // up to 720 degrees
-            default: {
-                const std::uint64_t bits = rng();
-                // 2^-30 to 2^39 degrees; the radians stay below 2^64.
-                return real6Bytes(static_cast<std::uint8_t>(129 - 30 + rng() % 70), static_cast<std::uint8_t>(bits),
-                                  static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
-                                  static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 32));
-            }
-        }
-    };
+    test::Random rng(23);
     reference::Reference plain;
     for (int i = 0; i < 30000; ++i) {
-        const BrushRecord brush{.centerX = value(),
-                                .centerY = value(),
-                                .centerZ = value(),
-                                .halfExtentX = value(),
-                                .halfExtentY = value(),
-                                .halfExtentZ = value(),
-                                .angleX = angle(),
-                                .angleY = angle(),
-                                .angleZ = angle()};
+        const BrushRecord brush = test::randomBrush(rng, 1, test::Reach::Far);
         const std::array<Point, 8> got = boxCorners(brush);
         const std::optional<std::array<Point, 8>> want = plain.corners(reference::rawBrush(encodeBrush(brush)));
         ASSERT_TRUE(want.has_value()) << "brush " << i;
