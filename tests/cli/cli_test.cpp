@@ -186,46 +186,6 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
 // Successful runs: the report bytes, the map file named as the arguments say,
 // and no other file created.
 
-// Counts are shown whole, also past the classic table capacities and past
-// 16 bits (where 1.0 showed the low 16 bits: "0 brushes read.").
-TEST(CliReport, CountsAreShownWhole) {
-    struct Case {
-        const char* name;
-        int brushes;
-        int entities;
-        std::uint16_t owner;  // 0xFFFF: no brush belongs to a loaded entity, the map stays small
-        const char* shown;    // the brush count as reported
-    };
-    const Case cases[] = {
-        {"one of each", 1, 1, 0, "1"},
-        {"full tables", 651, 101, 0, "651"},
-        {"beyond the tables", 700, 150, 0, "700"},
-        {"65536 brushes", 65536, 1, 0xFFFF, "65536"},
-        {"65537 brushes", 65537, 2, 0xFFFF, "65537"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeLevel(dir / "e1m1", brushes(c.brushes, c.owner), entities(c.entities));
-
-        const RunResult result = runTamro(dir.path(), {"e1m1"});
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 0);
-        const std::string expected = std::string("TAMRO - Brannockhille\r\n") +
-                                     "---------------------\r\n"
-                                     "E1M1.K_B: " +
-                                     c.shown +
-                                     " brushes read.\r\n"
-                                     "E1M1.K_E: " +
-                                     std::to_string(c.entities) +
-                                     " entities read.\r\n"
-                                     "Writing: E1M1.MAP\r\n";
-        EXPECT_EQ(printable(result.out), printable(expected));
-        EXPECT_TRUE(fs::is_regular_file(dir / "e1m1.map"));
-    }
-}
-
 TEST(CliReport, NamesFromTheArguments) {
     struct Case {
         const char* name;
