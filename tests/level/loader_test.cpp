@@ -217,6 +217,11 @@ TEST(LoadLevel, FailuresCarryTheirNumberAndSite) {
     const Input empty{Input::Bytes, ""};
     const Input brushes120{Input::Bytes, good.bytes + std::string(20, '\0')};
     const Input entities413{Input::Bytes, goodEntities.bytes.substr(0, 313) + std::string(100, '\0')};
+    const Input brushes49{Input::Bytes, good.bytes.substr(0, 49)};
+    const Input entities312{Input::Bytes, goodEntities.bytes.substr(0, 312)};
+    const Input refused3{Input::Refused, "", 3};
+    const Input refused5{Input::Refused, "", 5};
+    const Input refused150{Input::Refused, "", 150};
     struct Case {
         const char* name;
         Input brush;
@@ -230,24 +235,20 @@ TEST(LoadLevel, FailuresCarryTheirNumberAndSite) {
         {"both files missing", missing, missing, 2, Site::BrushOpen},
         {"entity file missing", good, missing, 2, Site::EntityOpen},
         // Any other reason the open gives is kept, at the open's site.
-        {"brush file refused with 3", {Input::Refused, {}, 3}, goodEntities, 3, Site::BrushOpen},
-        {"brush file refused with 5", {Input::Refused, {}, 5}, device, 5, Site::BrushOpen},
-        {"entity file refused with 5", good, {Input::Refused, {}, 5}, 5, Site::EntityOpen},
-        {"entity file refused with 150", good, {Input::Refused, {}, 150}, 150, Site::EntityOpen},
+        {"brush file refused with 3", refused3, goodEntities, 3, Site::BrushOpen},
+        {"brush file refused with 5", refused5, device, 5, Site::BrushOpen},
+        {"entity file refused with 5", good, refused5, 5, Site::EntityOpen},
+        {"entity file refused with 150", good, refused150, 150, Site::EntityOpen},
         {"brush file a device", device, goodEntities, 5, Site::BrushNotRegular},
         {"brush file a device, entity file a device", device, device, 5, Site::BrushNotRegular},
         {"entity file a device", good, device, 5, Site::EntityNotRegular},
         {"empty brush file", empty, goodEntities, 100, Site::BrushShortRead},
         {"empty brush file, entity file missing", empty, missing, 100, Site::BrushShortRead},
         {"empty brush file, entity file a device", empty, device, 100, Site::BrushShortRead},
-        {"brush file of 49 bytes", {Input::Bytes, good.bytes.substr(0, 49)}, goodEntities, 100, Site::BrushShortRead},
+        {"brush file of 49 bytes", brushes49, goodEntities, 100, Site::BrushShortRead},
         {"brush file of 120 bytes, entity file a device", brushes120, device, 100, Site::BrushShortRead},
         {"empty entity file", good, empty, 100, Site::EntityShortRead},
-        {"entity file of 312 bytes",
-         good,
-         {Input::Bytes, goodEntities.bytes.substr(0, 312)},
-         100,
-         Site::EntityShortRead},
+        {"entity file of 312 bytes", good, entities312, 100, Site::EntityShortRead},
         {"entity file of 413 bytes", good, entities413, 100, Site::EntityShortRead},
     };
     for (const Case& c : cases) {
