@@ -248,7 +248,7 @@ TEST(BoxCorner, CubeCornerTwoStepByStep) {
     // The walk of the whole turn passes through the same states, each before
     // the centre is added.
     CornerSteps walk;
-    const auto moved = boxCorners(box({100, 200, 300}, {10, 10, 10}, 30, 45, 60), &walk);
+    const auto moved = boxCorners(box({100, 200, 300}, {10, 10, 10}, 0, "", degrees(30, 45, 60)), &walk);
     EXPECT_EQ(walk.signedExtents[1], (Point{10, 10, 10}));
     EXPECT_EQ(walk.afterX[1], steps[0].after);
     EXPECT_EQ(walk.afterY[1], steps[1].after);
