@@ -1,34 +1,10 @@
 #include "base/os_error.h"
 
-#include "base/fatal.h"
-#include "base/platform_system.h"
-
 #include <cerrno>
 
-#ifdef _WIN32
-#include "base/windows_api.h"
-#else
-#include <sys/stat.h>
-#endif
+#include "base/fatal.h"
 
 namespace tamro {
-
-namespace {
-
-#ifndef _WIN32
-std::string parentDirectory(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-#endif
-
-}  // namespace
 
 int osErrorNumber(int errnoValue) {
     switch (errnoValue) {
@@ -88,26 +64,5 @@ int windowsErrorNumber(unsigned long code) {
     if (code >= 1 && code < 100) return static_cast<int>(code);
     return errnum::GeneralFailure;
 }
-
-namespace platform::system {
-
-#ifdef _WIN32
-int lastFailureNumber() { return windowsErrorNumber(::GetLastError()); }
-
-// The Windows API tells a missing directory (3) from a missing file (2) itself.
-int openFailureNumber(const std::string&) { return lastFailureNumber(); }
-#else
-int lastFailureNumber() { return osErrorNumber(errno); }
-
-int openFailureNumber(const std::string& path) {
-    const int errnoValue = errno;
-    if (errnoValue != ENOENT) return osErrorNumber(errnoValue);
-    const std::string parent = parentDirectory(path);
-    if (parent.empty()) return errnum::FileNotFound;
-    return isDirectory(parent) ? errnum::FileNotFound : errnum::PathNotFound;
-}
-#endif
-
-}  // namespace platform::system
 
 }  // namespace tamro

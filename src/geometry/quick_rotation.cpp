@@ -14,6 +14,8 @@
 // extended arithmetic decides.
 #include "geometry/quick_rotation.h"
 
+#include "geometry/angle_cache.h"
+
 namespace tamro {
 
 namespace {
@@ -79,24 +81,20 @@ void rotate(std::int16_t& a, std::int16_t& b, const QuickPair& turn) {
     if (!rotatePairQuick(a, b, turn.quick)) rotatePair(a, b, turn.plain);
 }
 
+// The turns of the angles seen last (angle_cache.h): 64 slots, about a page,
+// filled as the level's angles come; the programs run on one
+// thread.
+AngleCache<QuickPair, 64> recentTurns;
+
+const QuickPair& turnOfAngle(const Real6& angle) { return recentTurns.turnOf(angle, quickPairOf); }
+
 }  // namespace
 
 // The walk of boxCorners, each pair turned by `rotate`.
-std::array<Point, 8> quickBoxCorners(const BrushRecord& brush) {
-    const QuickPair aboutX = quickPairOf(brush.angleX);
-    const QuickPair aboutY = quickPairOf(brush.angleY);
-    const QuickPair aboutZ = quickPairOf(brush.angleZ);
-    std::array<Point, 8> corners;
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-        const CornerSign& sign = CornerSigns[k];
-        Point p{signed16(sign.x, brush.halfExtentX), signed16(sign.y, brush.halfExtentY),
-                signed16(sign.z, brush.halfExtentZ)};
-        rotate(p.y, p.z, aboutX);
-        rotate(p.x, p.z, aboutY);
-        rotate(p.x, p.y, aboutZ);
-        corners[k] = Point{add16(p.x, brush.centerX), add16(p.y, brush.centerY), add16(p.z, brush.centerZ)};
-    }
-    return corners;
+std::array<Point, 8> quickBoxCorners(const BrushRecord& brush, CornerSteps* steps) {
+    const std::array<QuickPair, 3> turns{turnOfAngle(brush.angleX), turnOfAngle(brush.angleY),
+                                         turnOfAngle(brush.angleZ)};
+    return walkCorners(brush, turns, rotate, steps);
 }
 
 }  // namespace tamro
