@@ -90,7 +90,7 @@ if(WIN32)
     set(TAMRO_THIRD_PARTY_NOTICES "${tamro_default_notices}" CACHE PATH
         "Licence texts and sources of the libraries linked into tamro.exe (scripts/windows-deps)" FORCE)
   endif()
-  # stb_image is compiled into the programs wherever they are built.
+  # stb_image and stb_image_write are compiled into the programs wherever they are built.
   file(WRITE ${tamro_windows_text_dir}/stb.txt "${TAMRO_STB_NOTICE}")
   tamro_windows_text(${tamro_windows_text_dir}/stb.txt ${tamro_windows_text_dir}/third-party/stb/LICENSE.txt)
   install(FILES ${tamro_windows_text_dir}/third-party/stb/LICENSE.txt DESTINATION third-party/stb)
@@ -148,7 +148,7 @@ Copyright: 2026 TAMRO developers
 License: MIT (called Expat in Debian)
 
 ${tamro_license_body}
-stb_image (compiled into tamro-wad):
+stb_image and stb_image_write (compiled into tamro-wad and tamro-view):
 
 Copyright: Sean Barrett
 License: public-domain or Expat

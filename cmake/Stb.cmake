@@ -18,8 +18,9 @@ endif()
 string(SUBSTRING "${tamro_stb_text}" ${tamro_stb_at} -1 tamro_stb_license)
 string(REGEX REPLACE "-+\n\*/[ \n]*$" "" tamro_stb_license "${tamro_stb_license}")
 string(REGEX MATCH "stb_image - v[0-9.]+" tamro_stb_version "${tamro_stb_text}")
-set(TAMRO_STB_NOTICE "${tamro_stb_version}, from Debian's libstb-dev, is compiled into tamro-wad to
-read PNG, TGA, BMP and JPEG images. Its licence:
+set(TAMRO_STB_NOTICE "${tamro_stb_version} and stb_image_write, from Debian's libstb-dev, are
+compiled into tamro-wad (reading PNG, TGA, BMP and JPEG images) and
+tamro-view (writing PNG pictures). Their licence:
 
 ${tamro_stb_license}")
 unset(tamro_stb_text)

@@ -69,14 +69,11 @@ int writeWad(const tamro::CompanionArgs& args) {
     if (isReadSource(build.readFiles, name)) fatalError(errnum::AccessDenied, Site::WadCreate);
     writeWholeFile(name, wadBytes(build.textures), {Site::WadCreate, Site::WadWrite, Site::WadClose});
     const std::size_t count = build.textures.size();
-    writeConsoleLine(name + ": " + decimalText(static_cast<std::int64_t>(count)) +
-                     (count == 1 ? " texture" : " textures") +
+    writeConsoleLine(name + ": " + countText(count, "texture", "textures") +
                      (parsed.options.from.empty()
                           ? std::string()
                           : ", " + decimalText(static_cast<std::int64_t>(build.fromSources)) + " from sources") +
-                     (leftOut == 0 ? std::string()
-                                   : ", " + decimalText(static_cast<std::int64_t>(leftOut)) +
-                                         (leftOut == 1 ? " name" : " names") + " left out"));
+                     (leftOut == 0 ? std::string() : ", " + countText(leftOut, "name", "names") + " left out"));
     return leftOut == 0 && !build.unusable ? 0 : 1;
 }
 

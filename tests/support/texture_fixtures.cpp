@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <stb_image_write.h>
+#include "support/image_writer.h"
 
 namespace tamro::test {
 
@@ -19,10 +19,6 @@ std::string padded(std::string_view name, std::size_t room) {
     std::string out(name);
     out.resize(room, '\0');
     return out;
-}
-
-void append(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 std::vector<unsigned char> rgb(const Image& image) {
@@ -54,24 +50,15 @@ std::array<double, 3> lab(Colour c) {
 }  // namespace
 
 std::string pngBytes(const Image& image) {
-    std::string out;
-    const auto data = rgb(image);
-    stbi_write_png_to_func(append, &out, image.width, image.height, 3, data.data(), image.width * 3);
-    return out;
+    return writtenImage(ImageFormat::Png, image.width, image.height, rgb(image));
 }
 
 std::string tgaBytes(const Image& image) {
-    std::string out;
-    const auto data = rgb(image);
-    stbi_write_tga_to_func(append, &out, image.width, image.height, 3, data.data());
-    return out;
+    return writtenImage(ImageFormat::Tga, image.width, image.height, rgb(image));
 }
 
 std::string bmpBytes(const Image& image) {
-    std::string out;
-    const auto data = rgb(image);
-    stbi_write_bmp_to_func(append, &out, image.width, image.height, 3, data.data());
-    return out;
+    return writtenImage(ImageFormat::Bmp, image.width, image.height, rgb(image));
 }
 
 std::string pcxBytes(const Image& image) {

@@ -1,0 +1,37 @@
+// The library's functions are kept to this file (static), so that they meet
+// no other copy of it in a program (tamro-view compiles its own); its own C,
+// compiled without our warnings (tests/CMakeLists.txt).
+#include "support/image_writer.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+namespace tamro::test {
+
+namespace {
+
+void append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+std::string writtenImage(ImageFormat format, int width, int height, const std::vector<unsigned char>& rgb) {
+    std::string out;
+    switch (format) {
+        case ImageFormat::Png:
+            stbi_write_png_to_func(append, &out, width, height, 3, rgb.data(), width * 3);
+            break;
+        case ImageFormat::Tga:
+            stbi_write_tga_to_func(append, &out, width, height, 3, rgb.data());
+            break;
+        case ImageFormat::Bmp:
+            stbi_write_bmp_to_func(append, &out, width, height, 3, rgb.data());
+            break;
+    }
+    return out;
+}
+
+}  // namespace tamro::test

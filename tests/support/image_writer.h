@@ -1,0 +1,14 @@
+// The image writer of Debian's libstb-dev (stb_image_write) for the tests'
+// image files: 8-bit red, green and blue, row by row from the top.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tamro::test {
+
+enum class ImageFormat { Png, Tga, Bmp };
+
+std::string writtenImage(ImageFormat format, int width, int height, const std::vector<unsigned char>& rgb);
+
+}  // namespace tamro::test
