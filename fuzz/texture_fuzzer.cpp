@@ -21,6 +21,8 @@ namespace {
 
 using namespace tamro;
 
+constexpr int FuzzSide = 1024;
+
 [[noreturn]] void broken(const char* rule) {
     std::fprintf(stderr, "broken rule: %s\n", rule);
     std::abort();
@@ -73,7 +75,9 @@ void checkImage(const ImageRead& read, std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    checkImage(decodeImage(bytes), "w");
+    // A picture of up to 1024 by 1024: the full 4096 takes seconds under the
+    // sanitizers, and the hostile fixtures of the tests check that bound.
+    checkImage(decodeImage(bytes, FuzzSide), "w");
 
     const WadArchive archive = readWadArchive(bytes);
     if (size < 12 && archive.problem.empty()) broken("a file shorter than a header gives no entries");

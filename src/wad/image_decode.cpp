@@ -19,17 +19,17 @@ std::string sizeText(int width, int height) { return decimalText(width) + "x" + 
 
 }  // namespace
 
-ImageRead decodeImage(std::string_view bytes) {
+ImageRead decodeImage(std::string_view bytes, int maxSide) {
     if (bytes.size() >= 4 && bytes[0] == 0x0A && static_cast<unsigned char>(bytes[1]) <= 5 && bytes[2] == 1) {
-        return decodePcx(bytes);
+        return decodePcx(bytes, maxSide);
     }
     int width = 0, height = 0;
-    const std::string bound = "beyond " + sizeText(MaxImageSide, MaxImageSide);
+    const std::string bound = "beyond " + sizeText(maxSide, maxSide);
     // A PNG's size is in its first chunk; the library, refusing it, goes on to
     // try the other formats and forgets why, so it is read here.
     if (bytes.size() >= 24 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
         const std::uint32_t w = bigEndian(bytes, 16), h = bigEndian(bytes, 20);
-        if (w > static_cast<std::uint32_t>(MaxImageSide) || h > static_cast<std::uint32_t>(MaxImageSide)) {
+        if (w > static_cast<std::uint32_t>(maxSide) || h > static_cast<std::uint32_t>(maxSide)) {
             return {{}, "its header claims " + std::to_string(w) + "x" + std::to_string(h) + " pixels, " + bound};
         }
     }
@@ -43,7 +43,7 @@ ImageRead decodeImage(std::string_view bytes) {
     }
     // The header's claim, before a byte is decoded.
     if (width <= 0 || height <= 0) return {{}, "an image with no pixels"};
-    if (width > MaxImageSide || height > MaxImageSide) {
+    if (width > maxSide || height > maxSide) {
         return {{}, "its header claims " + sizeText(width, height) + " pixels, " + bound};
     }
     ImageRead read = stbDecode(bytes);

@@ -27,10 +27,12 @@ struct ImageRead {
     std::string problem;  // why there is none, when there is none
 };
 
-ImageRead decodeImage(std::string_view bytes);
+// `maxSide` (at most MaxImageSide) lowers the bound, for a caller that
+// wants less of each image than a texture may be (the fuzzer).
+ImageRead decodeImage(std::string_view bytes, int maxSide = MaxImageSide);
 
 // The PCX decoder (8-bit with a palette at the end, or 24-bit in three
 // planes); decodeImage takes files that start as PCX files do to it.
-ImageRead decodePcx(std::string_view bytes);
+ImageRead decodePcx(std::string_view bytes, int maxSide = MaxImageSide);
 
 }  // namespace tamro

@@ -15,7 +15,7 @@ constexpr std::size_t PaletteTail = 769;  // 0x0C and 768 bytes
 
 }  // namespace
 
-ImageRead decodePcx(std::string_view bytes) {
+ImageRead decodePcx(std::string_view bytes, int maxSide) {
     if (bytes.size() < HeaderSize) return {{}, "a PCX file cut short in its header"};
     const int bits = static_cast<unsigned char>(bytes[3]);
     const int width = u16At(bytes, 8) - u16At(bytes, 4) + 1;
@@ -25,10 +25,10 @@ ImageRead decodePcx(std::string_view bytes) {
     if (bytes[0] != 0x0A || bytes[2] != 1) return {{}, "not a run-length coded PCX file"};
     if (bits != 8 || (planes != 1 && planes != 3)) return {{}, "a PCX file neither of 8-bit indices nor 24-bit colour"};
     if (width <= 0 || height <= 0) return {{}, "a PCX file with no pixels"};
-    if (width > MaxImageSide || height > MaxImageSide)
-        return {
-            {},
-            "its header claims " + std::to_string(width) + "x" + std::to_string(height) + " pixels, beyond 4096x4096"};
+    if (width > maxSide || height > maxSide)
+        return {{},
+                "its header claims " + std::to_string(width) + "x" + std::to_string(height) + " pixels, beyond " +
+                    std::to_string(maxSide) + "x" + std::to_string(maxSide)};
     if (rowBytes < static_cast<std::size_t>(width)) return {{}, "a PCX file whose rows are shorter than its width"};
     std::string_view body = bytes.substr(HeaderSize);
     std::string_view palette;
