@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
 #include "support/texture_fixtures.h"
@@ -221,19 +222,24 @@ TEST_F(RealTextures, SourcesInOrderThroughTheTable) {
     const Case cases[] = {
         {"folder first",
          {"img", "id1.wad"},
-         {"wall1: 1 brush: " + img + "/WALL1.PNG 16x16", "*water1: 1 brush: " + img + "/#water1.tga 16x16",
-          "*lava1: 1 brush: " + img + "/star_lava1.png 16x16", "+0slime: 1 brush: " + img + "/plus_0slime.bmp 16x16",
-          "+1slime: a frame the level lacks: " + img + "/+1slime.png 16x16",
-          "sky1: 1 brush: " + img + "/sky1.png 256x128", "both: 1 brush: " + img + "/both.png 16x16",
+         {"wall1: 1 brush: " + pathIn(img, "WALL1.PNG") + " 16x16",
+          "*water1: 1 brush: " + pathIn(img, "#water1.tga") + " 16x16",
+          "*lava1: 1 brush: " + pathIn(img, "star_lava1.png") + " 16x16",
+          "+0slime: 1 brush: " + pathIn(img, "plus_0slime.bmp") + " 16x16",
+          "+1slime: a frame the level lacks: " + pathIn(img, "+1slime.png") + " 16x16",
+          "sky1: 1 brush: " + pathIn(img, "sky1.png") + " 256x128",
+          "both: 1 brush: " + pathIn(img, "both.png") + " 16x16",
           "floor1: 1 brush: GROUND1_6 in " + wad + " 32x32 (table)",
           "ceil1: 1 brush: placeholder (no source has nothing_has_me)", "door1: 1 brush: placeholder (no source)"},
          ""},
         {"wad first",
          {"id1.wad", "img"},
-         {"wall1: 1 brush: " + img + "/WALL1.PNG 16x16", "*water1: 1 brush: " + img + "/#water1.tga 16x16",
-          "*lava1: 1 brush: " + img + "/star_lava1.png 16x16", "+0slime: 1 brush: " + img + "/plus_0slime.bmp 16x16",
-          "+1slime: a frame the level lacks: " + img + "/+1slime.png 16x16",
-          "sky1: 1 brush: " + img + "/sky1.png 256x128", "both: 1 brush: both in " + wad + " 32x32",
+         {"wall1: 1 brush: " + pathIn(img, "WALL1.PNG") + " 16x16",
+          "*water1: 1 brush: " + pathIn(img, "#water1.tga") + " 16x16",
+          "*lava1: 1 brush: " + pathIn(img, "star_lava1.png") + " 16x16",
+          "+0slime: 1 brush: " + pathIn(img, "plus_0slime.bmp") + " 16x16",
+          "+1slime: a frame the level lacks: " + pathIn(img, "+1slime.png") + " 16x16",
+          "sky1: 1 brush: " + pathIn(img, "sky1.png") + " 256x128", "both: 1 brush: both in " + wad + " 32x32",
           "floor1: 1 brush: GROUND1_6 in " + wad + " 32x32 (table)",
           "ceil1: 1 brush: placeholder (no source has nothing_has_me)", "door1: 1 brush: placeholder (no source)"},
          "both"},
@@ -269,7 +275,8 @@ TEST_F(RealTextures, NamesOneCaseApartInByteOrder) {
     for (const char* file : {"wall1.png", "WALL1.png", "Wall1.png"})
         writeFile(dir / "img" / file, pngBytes(noiseImage(16, 16, 4)));
     const Built built = build({use("wall1")}, withPalette({"img"}));
-    EXPECT_EQ(built.build.lines, std::vector<std::string>{"wall1: 1 brush: " + path("img") + "/WALL1.png 16x16"});
+    EXPECT_EQ(built.build.lines,
+              std::vector<std::string>{"wall1: 1 brush: " + pathIn(path("img"), "WALL1.png") + " 16x16"});
 }
 #endif
 
@@ -307,7 +314,8 @@ TEST_F(RealTextures, PaletteFromAPakOrNone) {
     const Built none = build({use("wall1"), use("stone3")}, options);
     EXPECT_TRUE(none.build.unusable);
     ASSERT_EQ(none.build.lines.size(), 2u);
-    EXPECT_NE(none.build.lines[0].find("placeholder (" + path("img") + "/wall1.png: no palette"), std::string::npos);
+    EXPECT_NE(none.build.lines[0].find("placeholder (" + pathIn(path("img"), "wall1.png") + ": no palette"),
+              std::string::npos);
     EXPECT_NE(none.build.lines[0].find("--palette"), std::string::npos);
     EXPECT_EQ(none.build.lines[1], "stone3: 1 brush: stone3 in " + path("q.wad") + " 16x16");
     EXPECT_EQ(none.entry("wall1").levels[0], placeholderPixels("wall1"));
