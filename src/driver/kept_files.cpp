@@ -1,7 +1,10 @@
 #include "driver/kept_files.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "base/path.h"
+#include "driver/companion.h"
 #include "level/loader.h"
 
 namespace tamro {
@@ -9,10 +12,14 @@ namespace tamro {
 namespace {
 
 std::vector<platform::FileId> kept;
+std::vector<std::string> keptFolders;  // whose level files are in `kept`, each looked at once
 
 }  // namespace
 
-void forgetKeptFiles() { kept.clear(); }
+void forgetKeptFiles() {
+    kept.clear();
+    keptFolders.clear();
+}
 
 LevelData loadKeptLevel(const std::string& baseName, platform::Access access) {
     LevelData level = loadLevel(baseName, access);
@@ -20,9 +27,15 @@ LevelData loadKeptLevel(const std::string& baseName, platform::Access access) {
     return level;
 }
 
-void keepFile(const std::string& name) {
-    platform::FileId id;
-    if (platform::current().pathId(name.c_str(), id) == 0) kept.push_back(id);
+void keepLevelFilesIn(const std::string& folder) {
+    const std::string typed = pathIn(folder, "");
+    if (std::find(keptFolders.begin(), keptFolders.end(), typed) != keptFolders.end()) return;
+    keptFolders.push_back(typed);
+    for (const std::string& file : platform::current().regularFileNames(folder)) {
+        if (levelBaseName(file) == file) continue;
+        platform::FileId id;
+        if (platform::current().pathId(pathIn(folder, file).c_str(), id) == 0) kept.push_back(id);
+    }
 }
 
 void refuseKeptFile(const std::string& name, Site site) {
@@ -31,6 +44,11 @@ void refuseKeptFile(const std::string& name, Site site) {
     for (const platform::FileId& file : kept) {
         if (file == id) fatalError(errnum::AccessDenied, site);
     }
+}
+
+void refuseLevelFile(const std::string& name, Site site) {
+    keepLevelFilesIn(name.substr(0, folderPartLength(name)));
+    refuseKeptFile(name, site);
 }
 
 }  // namespace tamro

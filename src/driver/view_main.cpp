@@ -49,7 +49,7 @@ LevelCard drawLevel(const std::string& baseName, const std::string& title, const
     const LevelData level = loadKeptLevel(baseName, platform::Access::ReadOnly);
     const LevelFiles files = levelFiles(level, baseName);
     const std::vector<Finding> findings = checkLevel(level, files);
-    refuseKeptFile(name, Site::ViewCreate);
+    refuseLevelFile(name, Site::ViewCreate);
     writeWholeFile(name, levelDrawing(level, findings, files, title), DrawingSites);
     writeConsoleLine(name + ": " + summary(level, findings.size()));
     return LevelCard{title, {}, level.brushCount(), level.entityCount(), findings.size(), {}, {}, textureRows(level)};
@@ -66,9 +66,7 @@ int drawFolder(const std::string& folder) {
     const std::string prefix = pathIn(folder, "");
     // Every level file of the folder is kept from the start, so that no
     // drawing takes the place of a level drawn after it.
-    for (const std::string& file : platform::current().regularFileNames(prefix)) {
-        if (levelBaseName(file) != file) keepFile(prefix + file);
-    }
+    keepLevelFilesIn(prefix);
     std::vector<LevelCard> cards;
     bool unreadable = false;
     for (const std::string& base : levelNames(folder)) {
@@ -86,7 +84,7 @@ int drawFolder(const std::string& folder) {
         }
     }
     const std::string page = prefix + "index.html";
-    refuseKeptFile(page, Site::PageCreate);
+    refuseLevelFile(page, Site::PageCreate);
     writeWholeFile(page, folderPage(folder, cards), {Site::PageCreate, Site::PageWrite, Site::PageClose});
     writeConsoleLine(page + ": " + countText(cards.size(), "level", "levels"));
     return unreadable ? 1 : 0;

@@ -49,7 +49,7 @@ int writeWad(const tamro::CompanionArgs& args) {
     }
     const std::vector<WadTexture> textures = wadTextures(uses);
     const std::string name = companionFileName(args, ".wad");
-    refuseKeptFile(name, Site::WadCreate);
+    refuseLevelFile(name, Site::WadCreate);
     writeWholeFile(name, wadBytes(textures), {Site::WadCreate, Site::WadWrite, Site::WadClose});
     writeConsoleLine(name + ": " + countText(textures.size(), "texture", "textures") +
                      (leftOut == 0 ? std::string() : ", " + countText(leftOut, "name", "names") + " left out"));

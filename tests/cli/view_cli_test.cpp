@@ -26,6 +26,11 @@ std::vector<std::string> namesIn(const fs::path& dir) {
     return names;
 }
 
+bool levelFile(const std::string& name) {
+    const std::string tail = name.size() < 4 ? name : name.substr(name.size() - 4);
+    return tail == ".k_b" || tail == ".k_e" || tail == ".K_B" || tail == ".K_E";
+}
+
 const char* const ExampleSummary = ": 10 brushes, 4 entities, 0 findings\r\n";
 
 TEST(ViewProgram, LinesStatusAndFiles) {
@@ -67,6 +72,16 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          "Runtime error 005 at 0005:0010.\r\n",
          5,
          {"e1m1.k_b", "e1m1.k_e", "e1m1.svg"}},
+        {"the drawing a hard link to another level's file",
+         [](const fs::path& dir) {
+             copyExample(dir, "a");
+             copyExample(dir, "b");
+             fs::create_hard_link(dir / "a.k_b", dir / "b.svg");
+         },
+         {"b"},
+         "Runtime error 005 at 0005:0010.\r\n",
+         5,
+         {"a.k_b", "a.k_e", "b.k_b", "b.k_e", "b.svg"}},
 #endif
         {"no level", [](const fs::path&) {}, {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2, {}},
         // A folder: a card per level, DOS-era capitals too; the page is
@@ -111,10 +126,17 @@ TEST(ViewProgram, LinesStatusAndFiles) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         c.setUp(dir.path());
+        const Files before = filesIn(dir.path());
         const RunResult run = runBuilt(TAMRO_VIEW_BINARY, dir.path(), c.args);
         EXPECT_EQ(printable(run.out, true), printable(c.out, true));
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(namesIn(dir.path()), c.files);
+        const Files after = filesIn(dir.path());
+        for (const auto& [name, bytes] : before) {
+            if (levelFile(name)) {
+                EXPECT_EQ(after.at(name), bytes) << name << " was changed";
+            }
+        }
     }
 }
 

@@ -203,7 +203,8 @@ TEST(CompanionFaults, EndWithTheNumberAndCloseEveryFile) {
 }
 
 // A file a program writes that leads to a level file the run reads, through
-// a link, is refused with 5 at its creation; the level stays as it was.
+// a link, is refused with 5 at its creation, and so is a companion's file
+// that leads to another level's file beside it; every file stays as it was.
 TEST(CompanionFaults, NoOutputReplacesALevelFile) {
     struct Case {
         const char* name;
@@ -225,10 +226,34 @@ TEST(CompanionFaults, NoOutputReplacesALevelFile) {
          "e1m1.k_e",
          5,
          "Runtime error 005 at 0005:0010."},
+        // A hard link to another level beside it: not read in the run, kept all the same.
+        {"the wad, another level's file",
+         wadMain,
+         {"e1m1"},
+         "e1m1.wad",
+         "e2m1.k_b",
+         5,
+         "Runtime error 005 at 0004:0010."},
+        {"the drawing, another level's file",
+         viewMain,
+         {"e1m1"},
+         "e1m1.svg",
+         "E2M1.K_E",
+         5,
+         "Runtime error 005 at 0005:0010."},
+        {"the drawing in a folder, another level's file there",
+         viewMain,
+         {"maps/e1m1"},
+         "maps/e1m1.svg",
+         "maps/e2m1.k_b",
+         5,
+         "Runtime error 005 at 0005:0010."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryPlatform disk = diskWithLevel();
+        addLevel(disk, "maps/e1m1", 1);
+        for (const char* other : {"e2m1.k_b", "E2M1.K_E", "maps/e2m1.k_b"}) disk.files[other] = "another level";
         disk.links[c.link] = c.level;
         const auto before = disk.files;
         EXPECT_EQ(runOn(disk, c.entry, c.args), c.status);
