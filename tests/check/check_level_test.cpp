@@ -291,10 +291,10 @@ std::vector<Case> cases() {
         {"beyond the tables",
          manyBrushes,
          manyEntities,
-         {"t.k_b:652: 652 brushes, beyond the 651 of the classic brush table: older tools cannot load"
-          " this level",
-          "t.k_e:102: 102 entities, beyond the 101 of the classic entity table: older tools cannot load"
-          " this level"}},
+         {"t.k_b:652: 652 brushes, more than the 651 a level holds: a program that keeps to the level"
+          " format's tables cannot load this level",
+          "t.k_e:102: 102 entities, more than the 101 a level holds: a program that keeps to the level"
+          " format's tables cannot load this level"}},
     };
 }
 

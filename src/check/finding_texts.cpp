@@ -1,0 +1,144 @@
+#include "check/finding_texts.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace tamro {
+
+namespace {
+
+// In the order of the findings of one record.
+constexpr std::array<SaidText, 30> Texts{{
+    {Said::EmptyTexture, "empty texture name: a map compiler stops at this brush's face lines", ""},
+    {Said::TextureEndsLine, "texture name holds {BYTE}: a map compiler stops at this brush's face lines", ""},
+    {Said::WhiteSpaceTexture, "texture name of white space only: a map compiler stops at this brush's face lines", ""},
+    {Said::TextureSplit,
+     "texture name holds {BYTE}: a map compiler splits the name there and stops at this brush's face lines", ""},
+    {Said::TextureStartsWith, "texture name starts with {BYTE}: a map compiler reads it as the shorter name \"{NAME}\"",
+     ""},
+    {Said::TextureEndsWith, "texture name ends with {BYTE}: a map compiler reads it as the shorter name \"{NAME}\"",
+     ""},
+    {Said::TextureQuote,
+     "texture name starts with a double quote: a map compiler reads the rest of the line as the name and stops", ""},
+    {Said::TextureComment,
+     "texture name starts with \"{COMMENT}\": a map compiler reads a comment there and stops (\"Line is incomplete\")",
+     ""},
+    {Said::TextureFolder, "texture name \"{NAME}\" is a folder: a map compiler stops on it (\"Is a directory\")", ""},
+    {Said::TextureLength, "texture name of {N} bytes: a compiler's texture table holds 15 at most", ""},
+    {Said::FlatBox,
+     "half-extent {AXIS} is 0: a flat box, whose planes have no normal; a map compiler warns and may run for minutes",
+     "half-extents {AXES} are 0: a flat box, whose planes have no normal; a map compiler warns and may run for "
+     "minutes"},
+    {Said::InsideOut,
+     "negative half-extent {AXIS}: the box is turned inside out, its planes face inward; a map compiler mangles it",
+     "negative half-extents {AXES}: the box is turned inside out, its planes face inward; a map compiler mangles it"},
+    {Said::Wrap, "corner {C} wraps past the 16-bit range: the box is written inside out across the world",
+     "corners {LIST} wrap past the 16-bit range: the box is written inside out across the world"},
+    {Said::FlatFace,
+     "{FACE} has its three points on one line after rounding: a map compiler stops at this brush (\"Brush plane "
+     "with no normal\")",
+     "{FACES} have their three points on one line after rounding: a map compiler stops at this brush (\"Brush "
+     "plane with no normal\")"},
+    {Said::InwardFace, "{FACE} faces into the box after rounding: a map compiler mangles this brush",
+     "{FACES} face into the box after rounding: a map compiler mangles this brush"},
+    {Said::AngleStops, "an angle too large for its sine: the conversion stops at this brush with runtime error 207",
+     ""},
+    {Said::AngleAgain,
+     "an angle too large for its sine: runtime error 207 here too, once the brush at {FILE:RECORD} is fixed", ""},
+    {Said::OwnerMissing,
+     "owned by entity index {N} (0-based), but the last entity loaded is index {M}: the brush is left out of the map",
+     ""},
+    {Said::OwnerNoEntity,
+     "owned by entity index {N} (0-based), but no entity is loaded: the brush is left out of the map", ""},
+    {Said::BeyondBrushes,
+     "{N} brushes, more than the 651 a level holds: a program that keeps to the level format's tables cannot load "
+     "this level",
+     ""},
+    {Said::BeyondEntities,
+     "{N} entities, more than the 101 a level holds: a program that keeps to the level format's tables cannot load "
+     "this level",
+     ""},
+    {Said::NotAPair, "key line {K} is not a \"key\" \"value\" pair: a map compiler stops at this entity",
+     "key lines {LIST} are not \"key\" \"value\" pairs: a map compiler stops at this entity"},
+    {Said::UnclosedQuote,
+     "key line {K} opens a quote that it does not close: a map compiler reads on into the lines after it and mangles "
+     "the entity",
+     "key lines {LIST} open a quote that they do not close: a map compiler reads on into the lines after it and "
+     "mangles the entity"},
+    {Said::Backslash,
+     "key line {K} holds a backslash: a map compiler reads it as an escape (\"c:\\quake\" gives \"Unrecognised string "
+     "escape\", one before the closing quote escapes the quote); write \"/\" in paths",
+     "key lines {LIST} hold a backslash: a map compiler reads it as an escape (\"c:\\quake\" gives \"Unrecognised "
+     "string escape\", one before the closing quote escapes the quote); write \"/\" in paths"},
+    {Said::NoClassname, "no \"classname\" key: editors and compilers cannot tell what the entity is", ""},
+    {Said::FirstNotWorld,
+     "the first entity is \"{CLASSNAME}\", not \"worldspawn\": a map compiler builds the world from the first entity",
+     ""},
+    {Said::FirstNoClass,
+     "the first entity is not \"worldspawn\": a map compiler builds the world from the first entity", ""},
+    {Said::OriginFlag, "originFlag {F}, not 0 or 1: the origin {X Y Z} is left out of the map", ""},
+    {Said::MovedByOrigin,
+     "owns {N} brush and has an origin: compilers and engines move its brushes by {ORIGIN}, away from where the level "
+     "places them",
+     "owns {N} brushes and has an origin: compilers and engines move its brushes by {ORIGIN}, away from where the "
+     "level places them"},
+    {Said::ReadOnlyFile,
+     "{FILE}: read-only: tamro opens the level for writing too and ends with runtime error 005 (clear the attribute "
+     "with chmod u+w {FILE}, on Windows attrib -r {FILE})",
+     ""},
+}};
+
+constexpr bool inSaidOrder() {
+    for (std::size_t i = 0; i < Texts.size(); ++i) {
+        if (Texts[i].said != static_cast<Said>(i)) return false;
+    }
+    return true;
+}
+static_assert(inSaidOrder(), "one row for each Said, in its order");
+
+}  // namespace
+
+std::span<const SaidText> saidTexts() { return Texts; }
+
+std::string sayText(Said said, std::initializer_list<std::string_view> values, std::size_t count) {
+    const SaidText& row = Texts[static_cast<std::size_t>(said)];
+    const std::string_view text = count == 1 || row.many.empty() ? row.one : row.many;
+    // Each name takes the next value when it first appears; again, the same one.
+    std::vector<std::pair<std::string_view, std::string_view>> given;
+    const std::string_view* value = values.begin();
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t close = text[at] == '{' ? text.find('}', at) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            out += text[at];
+            continue;
+        }
+        const std::string_view name = text.substr(at + 1, close - at - 1);
+        auto known = std::find_if(given.begin(), given.end(), [&](const auto& pair) { return pair.first == name; });
+        if (known == given.end() && value != values.end()) known = given.insert(given.end(), {name, *value++});
+        if (known != given.end()) out += known->second;
+        at = close;
+    }
+    return out;
+}
+
+std::string shownText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '{' && c != '}') out += c;
+    }
+    return out;
+}
+
+std::string listText(std::span<const std::string> items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+}  // namespace tamro
