@@ -107,12 +107,32 @@ void checkFaces(const std::array<Point, 8>& corners, std::vector<std::string>& t
     if (!inward.empty()) texts.push_back(sayText(Said::InwardFace, {listText(inward)}, inward.size()));
 }
 
+// The surfaces a compiler cuts the box's faces into: it splits every face
+// into squares of 240 units. Measured: alone in a small room, a cube of
+// half-extent 7900 (26136 pieces) compiles cleanly, one of 8192 (28566) and a
+// slab of 28000 by 28000 (27846) need more surfaces than the game's engines
+// hold.
+constexpr std::int64_t SurfaceSide = 240;
+constexpr std::int64_t MostSurfaces = 27000;
+
+std::int64_t surfacePieces(const BrushRecord& brush) {
+    const auto pieces = [](std::int16_t half) {
+        const std::int64_t side = 2 * std::abs(static_cast<std::int64_t>(half));
+        return (side + SurfaceSide - 1) / SurfaceSide;
+    };
+    const std::int64_t x = pieces(brush.halfExtentX), y = pieces(brush.halfExtentY), z = pieces(brush.halfExtentZ);
+    return 2 * (x * y + y * z + x * z);
+}
+
 }  // namespace
 
 void checkBrush(const BrushRecord& brush, const std::string& angle, std::vector<std::string>& texts) {
     const std::string_view name = brush.texture.text();
     if (auto problem = textureNameProblem(name)) texts.push_back(std::move(*problem));
     if (auto problem = textureLengthProblem(name)) texts.push_back(std::move(*problem));
+    if (!textureNameProblem(name)) {
+        for (std::string& note : textureNameNotes(name)) texts.push_back(std::move(note));
+    }
 
     const std::array<std::pair<const char*, std::int16_t>, 3> extents{
         {{"X", brush.halfExtentX}, {"Y", brush.halfExtentY}, {"Z", brush.halfExtentZ}}};
@@ -135,6 +155,9 @@ void checkBrush(const BrushRecord& brush, const std::string& angle, std::vector<
     }
     const std::vector<std::string> wrapping = wrappedCorners(brush, *corners);
     if (!wrapping.empty()) texts.push_back(sayText(Said::Wrap, {listText(wrapping)}, wrapping.size()));
+    if (const std::int64_t pieces = surfacePieces(brush); pieces > MostSurfaces && wrapping.empty()) {
+        texts.push_back(sayText(Said::HugeBox, {decimalText(pieces)}));
+    }
     // A flat, mirrored or wrapped box has its reason above already.
     if (zero.empty() && negative.size() % 2 == 0 && wrapping.empty()) checkFaces(*corners, texts);
 }

@@ -22,6 +22,48 @@ void add(std::vector<Finding>& findings, const std::string& file, std::size_t re
 
 std::string countText(std::size_t n) { return decimalText(static_cast<std::int64_t>(n)); }
 
+// What the compiler makes of the names that change the compile, brush by
+// brush in writing order.
+struct SpecialBrushes {
+    std::vector<bool> hasOrigin;    // by entity: an origin line, key or an earlier origin brush
+    std::vector<bool> originBrush;  // by entity: a brush of it gives the origin
+    std::string firstRegion;        // FILE:RECORD of the world's region brush
+
+    void check(const BrushRecord& brush, const std::string& at, std::vector<std::string>& texts) {
+        const std::string_view name = brush.texture.text();
+        if (textureNameProblem(name)) return;
+        const std::size_t owner = brush.ownerEntity;
+        switch (specialTexture(name)) {
+            case SpecialTexture::None:
+                break;
+            case SpecialTexture::Origin:
+                if (owner == 0) {
+                    texts.push_back(sayText(Said::OriginWorld, {name}));
+                } else {
+                    texts.push_back(sayText(hasOrigin[owner] ? Said::OriginTwice : Said::OriginEntity, {name}));
+                    // Either way the compiler turns the model about its origin.
+                    hasOrigin[owner] = originBrush[owner] = true;
+                }
+                break;
+            case SpecialTexture::Region:
+            case SpecialTexture::Antiregion: {
+                const bool anti = specialTexture(name) == SpecialTexture::Antiregion;
+                if (owner != 0) {
+                    texts.push_back(sayText(Said::RegionOutsideWorld, {name, anti ? "antiregion" : "region"}));
+                } else if (anti) {
+                    texts.push_back(sayText(Said::Antiregion, {name}));
+                } else if (!firstRegion.empty()) {
+                    texts.push_back(sayText(Said::RegionTwice, {name, firstRegion}));
+                } else {
+                    texts.push_back(sayText(Said::Region, {name}));
+                    firstRegion = at;
+                }
+                break;
+            }
+        }
+    }
+};
+
 }  // namespace
 
 LevelFiles levelFiles(const LevelData& level, std::string_view baseName) {
@@ -59,6 +101,17 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
     }
     const std::string stopping = stopsAt ? files.brushFile + ':' + countText(*stopsAt + 1) : std::string();
 
+    // The origin and region brushes in writing order: entity by entity.
+    SpecialBrushes special{std::vector<bool>(level.entityCount()), std::vector<bool>(level.entityCount()), {}};
+    for (std::size_t e = 0; e < level.entityCount(); ++e) special.hasOrigin[e] = hasOrigin(level.entityTable[e]);
+    std::vector<std::vector<std::string>> specialTexts(level.brushCount());
+    for (std::size_t e = 0; e < level.entityCount(); ++e) {
+        for (std::size_t i = 0; i < level.brushCount(); ++i) {
+            if (level.brushTable[i].ownerEntity != e) continue;
+            special.check(level.brushTable[i], files.brushFile + ':' + countText(i + 1), specialTexts[i]);
+        }
+    }
+
     std::vector<Finding> findings;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < level.brushCount(); ++i) {
@@ -71,12 +124,13 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
                                 : sayText(Said::OwnerMissing, {owner, countText(level.entityCount() - 1)}));
         } else {
             checkBrush(brush, stopsAt == i ? sayText(Said::AngleStops) : sayText(Said::AngleAgain, {stopping}), texts);
+            for (std::string& text : specialTexts[i]) texts.push_back(std::move(text));
         }
         add(findings, files.brushFile, i + 1, texts);
     }
     for (std::size_t j = 0; j < level.entityCount(); ++j) {
         if (j == EntityCapacity) texts.push_back(sayText(Said::BeyondEntities, {countText(level.entityCount())}));
-        checkEntity(level.entityTable[j], j == 0, owned[j], texts);
+        checkEntity(level.entityTable[j], j == 0, owned[j], special.originBrush[j], texts);
         add(findings, files.entityFile, j + 1, texts);
     }
     return findings;

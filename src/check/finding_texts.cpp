@@ -10,7 +10,7 @@ namespace tamro {
 namespace {
 
 // In the order of the findings of one record.
-constexpr std::array<SaidText, 30> Texts{{
+constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
     {Said::EmptyTexture, "empty texture name: a map compiler stops at this brush's face lines", ""},
     {Said::TextureEndsLine, "texture name holds {BYTE}: a map compiler stops at this brush's face lines", ""},
     {Said::WhiteSpaceTexture, "texture name of white space only: a map compiler stops at this brush's face lines", ""},
@@ -27,6 +27,41 @@ constexpr std::array<SaidText, 30> Texts{{
      ""},
     {Said::TextureFolder, "texture name \"{NAME}\" is a folder: a map compiler stops on it (\"Is a directory\")", ""},
     {Said::TextureLength, "texture name of {N} bytes: a compiler's texture table holds 15 at most", ""},
+    {Said::TexturePath,
+     "texture name \"{NAME}\" has folders: a map compiler keeps only what follows the last \"/\" and reads \"{READ}\"",
+     ""},
+    {Said::AnimFrame,
+     "texture name \"{NAME}\" is an animation frame other than +0..+9, +a..+j, +A..+J: a map compiler stops (\"Bad "
+     "animating texture\")",
+     ""},
+    {Said::OriginWorld,
+     "texture name \"{NAME}\" makes an origin brush, and this one is the world's: a map compiler leaves it out "
+     "(\"Ignoring origin brush in worldspawn\")",
+     ""},
+    {Said::OriginEntity,
+     "texture name \"{NAME}\" makes an origin brush: a map compiler leaves it out of the model and gives the entity "
+     "its centre as the origin, the point the entity turns about",
+     ""},
+    {Said::OriginTwice,
+     "texture name \"{NAME}\" makes an origin brush, but the entity has an origin already: a map compiler leaves it "
+     "out (\"has multiple origin brushes\")",
+     ""},
+    {Said::Region,
+     "texture name \"{NAME}\" ends in \"region\": a map compiler compiles only what lies inside this box and leaves "
+     "out every world brush and point entity outside it",
+     ""},
+    {Said::Antiregion,
+     "texture name \"{NAME}\" ends in \"antiregion\": a map compiler leaves out every world brush that touches this "
+     "box and every point entity inside it",
+     ""},
+    {Said::RegionOutsideWorld,
+     "texture name \"{NAME}\" ends in \"{WORD}\", but the brush is not the world's: a map compiler stops (\"isn't "
+     "part of the world entity\")",
+     ""},
+    {Said::RegionTwice,
+     "texture name \"{NAME}\" ends in \"region\", as the brush at {FILE:RECORD} does: a map compiler stops "
+     "(\"Multiple region brushes\")",
+     ""},
     {Said::FlatBox,
      "half-extent {AXIS} is 0: a flat box, whose planes have no normal; a map compiler warns and may run for minutes",
      "half-extents {AXES} are 0: a flat box, whose planes have no normal; a map compiler warns and may run for "
@@ -43,6 +78,10 @@ constexpr std::array<SaidText, 30> Texts{{
      "plane with no normal\")"},
     {Said::InwardFace, "{FACE} faces into the box after rounding: a map compiler mangles this brush",
      "{FACES} face into the box after rounding: a map compiler mangles this brush"},
+    {Said::HugeBox,
+     "a box so large that a map compiler cuts its faces into about {N} surfaces: from about 27000 it warns that the "
+     "game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes take it minutes",
+     ""},
     {Said::AngleStops, "an angle too large for its sine: the conversion stops at this brush with runtime error 207",
      ""},
     {Said::AngleAgain,
@@ -67,18 +106,47 @@ constexpr std::array<SaidText, 30> Texts{{
      "the entity",
      "key lines {LIST} open a quote that they do not close: a map compiler reads on into the lines after it and "
      "mangles the entity"},
-    {Said::Backslash,
-     "key line {K} holds a backslash: a map compiler reads it as an escape (\"c:\\quake\" gives \"Unrecognised string "
-     "escape\", one before the closing quote escapes the quote); write \"/\" in paths",
-     "key lines {LIST} hold a backslash: a map compiler reads it as an escape (\"c:\\quake\" gives \"Unrecognised "
-     "string escape\", one before the closing quote escapes the quote); write \"/\" in paths"},
-    {Said::NoClassname, "no \"classname\" key: editors and compilers cannot tell what the entity is", ""},
+    {Said::UnknownEscape,
+     "key line {K} holds the escape \"{ESCAPE}\": a map compiler warns (\"Unrecognised string escape\") and keeps "
+     "the backslash; write \"/\" in paths",
+     ""},
+    {Said::EscapedQuoteAtEnd,
+     "key line {K} ends a quoted text with \\\": a map compiler warns (\"escaped double-quote at end of string\") "
+     "and keeps the backslash",
+     ""},
+    {Said::EscapedQuoteInside,
+     "key line {K} holds \\\" inside a quoted text: a map compiler keeps both bytes, and the game's entity reader "
+     "ends the text at that quote",
+     ""},
+    {Said::ByteOutsideQuotes,
+     "key line {K} holds {BYTE} outside quotes: a map compiler takes it for a blank and cuts the text beside it there; "
+     "quote the text",
+     ""},
+    {Said::QuoteInUnquoted,
+     "key line {K} has a double quote inside an unquoted text: a map compiler keeps it, and the game cannot read the "
+     "compiled map's entities",
+     ""},
+    {Said::LongKey,
+     "key line {K} has a key of {N} bytes: a map compiler warns (\"has long key\"), as the game's engines hold 30 at "
+     "most",
+     ""},
+    {Said::BraceValue,
+     "key line {K} has a value that starts with \"}\": the map compiles, but the game refuses it (\"closing brace "
+     "without data\")",
+     ""},
+    {Said::NoClassname,
+     "no \"classname\" key: a map compiler accepts the entity, and the game drops it (\"No classname\")", ""},
     {Said::FirstNotWorld,
      "the first entity is \"{CLASSNAME}\", not \"worldspawn\": a map compiler builds the world from the first entity",
      ""},
     {Said::FirstNoClass,
      "the first entity is not \"worldspawn\": a map compiler builds the world from the first entity", ""},
     {Said::OriginFlag, "originFlag {F}, not 0 or 1: the origin {X Y Z} is left out of the map", ""},
+    {Said::PointWithBrushes,
+     "a point entity (\"{CLASSNAME}\") owns {N} brush: a map compiler builds it into a brush model that the game "
+     "never shows",
+     "a point entity (\"{CLASSNAME}\") owns {N} brushes: a map compiler builds them into a brush model that the game "
+     "never shows"},
     {Said::MovedByOrigin,
      "owns {N} brush and has an origin: compilers and engines move its brushes by {ORIGIN}, away from where the level "
      "places them",
@@ -126,10 +194,26 @@ std::string sayText(Said said, std::initializer_list<std::string_view> values, s
 
 std::string shownText(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        if (c != '{' && c != '}') out += c;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t close = text[at] == '{' ? text.find('}', at) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            out += text[at];
+            continue;
+        }
+        out += text.substr(at + 1, close - at - 1);
+        at = close;
     }
     return out;
+}
+
+std::string byteText(unsigned char byte) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text = "byte 0x";
+    text += Digits[byte >> 4];
+    text += Digits[byte & 15];
+    if (byte == ' ') text += " (a space)";
+    if (byte == '\t') text += " (a tab)";
+    return text;
 }
 
 std::string listText(std::span<const std::string> items) {

@@ -24,11 +24,21 @@ enum class Said {
     TextureComment,
     TextureFolder,
     TextureLength,
+    TexturePath,
+    AnimFrame,
+    OriginWorld,
+    OriginEntity,
+    OriginTwice,
+    Region,
+    Antiregion,
+    RegionOutsideWorld,
+    RegionTwice,
     FlatBox,
     InsideOut,
     Wrap,
     FlatFace,
     InwardFace,
+    HugeBox,
     AngleStops,
     AngleAgain,
     OwnerMissing,
@@ -37,11 +47,18 @@ enum class Said {
     BeyondEntities,
     NotAPair,
     UnclosedQuote,
-    Backslash,
+    UnknownEscape,
+    EscapedQuoteAtEnd,
+    EscapedQuoteInside,
+    ByteOutsideQuotes,
+    QuoteInUnquoted,
+    LongKey,
+    BraceValue,
     NoClassname,
     FirstNotWorld,
     FirstNoClass,
     OriginFlag,
+    PointWithBrushes,
     MovedByOrigin,
     ReadOnlyFile,
 };
@@ -60,6 +77,9 @@ std::string sayText(Said said, std::initializer_list<std::string_view> values = 
 
 // A text of the table as the documents show it: the braces taken off.
 std::string shownText(std::string_view text);
+
+// "byte 0x0A", "byte 0x20 (a space)", "byte 0x09 (a tab)".
+std::string byteText(unsigned char byte);
 
 // "A", "A and B", "A, B and C".
 std::string listText(std::span<const std::string> items);

@@ -1,90 +1,199 @@
 #include "check/key_tokens.h"
 
+#include <algorithm>
+#include <array>
+
 #include "base/decimal.h"
 #include "check/finding_texts.h"
 #include "check/texture_names.h"
 
 namespace tamro {
 
+namespace {
+
+constexpr std::size_t LongestKey = 30;  // the game's engines hold 31 bytes with the closing NUL
+
+bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isCSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isCSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// Classnames the game spawns as points: brushes they own become a model that
+// is never drawn.
+bool isPointClass(std::string_view name) {
+    static constexpr std::array<std::string_view, 7> Prefixes{"light_",   "info_",    "item_", "weapon_",
+                                                              "monster_", "ambient_", "misc_"};
+    static constexpr std::array<std::string_view, 10> Names{
+        "light",        "path_corner",       "air_bubbles",   "viewthing",       "event_lightning",
+        "trap_shooter", "trap_spikeshooter", "trigger_relay", "trigger_counter", "testplayerstart"};
+    for (const std::string_view prefix : Prefixes) {
+        if (name.starts_with(prefix)) return true;
+    }
+    return std::find(Names.begin(), Names.end(), name) != Names.end();
+}
+
+// Whether an "origin" value places nothing elsewhere: three zeros.
+bool zeroOrigin(std::string_view value) {
+    std::size_t numbers = 0;
+    bool inNumber = false;
+    for (const char c : value) {
+        if (c == ' ') {
+            inNumber = false;
+            continue;
+        }
+        if (c != '0' && c != '.' && c != '-' && c != '+') return false;
+        if (!inNumber) ++numbers;
+        inNumber = true;
+    }
+    return numbers == 3;
+}
+
+}  // namespace
+
 KeyTokens keyTokens(std::string_view line) {
     KeyTokens result;
     result.nul = line.find('\0') != std::string_view::npos;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
     std::size_t at = 0;
+    bool lineEnd = false;
     while (true) {
-        while (at < line.size() && isCompilerBlank(byte(at))) ++at;
-        if (at >= line.size() || line[at] == ';' || line.substr(at, 2) == "//") break;
-        if (line[at] != '"') {
+        while (at < line.size() && isCompilerBlank(byte(at))) lineEnd |= line[at++] == '\n';
+        if (at >= line.size()) break;
+        if (line[at] == ';' || line.substr(at, 2) == "//") {
+            at = line.find('\n', at);
+            if (at == std::string_view::npos) break;
+            continue;
+        }
+        KeyToken token{{}, line[at] == '"', lineEnd};
+        lineEnd = false;
+        if (!token.quoted) {
             const std::size_t start = at;
-            while (at < line.size() && !isCompilerBlank(byte(at))) ++at;
-            result.tokens.push_back(line.substr(start, at - start));
+            if (start > 0 && byte(start - 1) >= 128 && !result.byteBesideUnquoted) {
+                result.byteBesideUnquoted = byte(start - 1);
+            }
+            while (at < line.size() && !isCompilerBlank(byte(at))) result.quoteInUnquoted |= line[at++] == '"';
+            if (at < line.size() && byte(at) >= 128 && !result.byteBesideUnquoted) result.byteBesideUnquoted = byte(at);
+            token.text = line.substr(start, at - start);
+            result.tokens.push_back(token);
             continue;
         }
         const std::size_t start = ++at;
         while (at < line.size() && line[at] != '"') {
-            if (line[at] == '\\') {
-                result.backslash = true;
-                const bool escapedQuote = at + 2 < line.size() && line[at + 1] == '"';
-                if (escapedQuote || (at + 1 < line.size() && line[at + 1] == '\\')) ++at;
+            if (line[at] == '\\' && at + 1 < line.size()) {
+                const char next = line[at + 1];
+                if (next == '"') {
+                    // The line end follows the key line in the map.
+                    const bool atEnd = at + 2 == line.size() || line[at + 2] == '\r' || line[at + 2] == '\n';
+                    (atEnd ? result.escapedQuoteAtEnd : result.escapedQuoteInside) = true;
+                    if (!atEnd) ++at;
+                } else if (std::string_view("nrt'b\\").find(next) != std::string_view::npos) {
+                    ++at;
+                } else if (next != 'x' && (next < '0' || next > '9') && !result.unknownEscape) {
+                    result.unknownEscape = std::string{'\\', next};
+                }
+            } else if (line[at] == '\\' && !result.unknownEscape) {
+                result.unknownEscape = "\\";  // the line end comes next
             }
             ++at;
         }
         if (at >= line.size()) {
             result.unclosedQuote = true;
-            result.tokens.push_back(line.substr(start));
+            token.text = line.substr(start);
+            result.tokens.push_back(token);
             break;
         }
-        result.tokens.push_back(line.substr(start, at - start));
+        token.text = line.substr(start, at - start);
+        result.tokens.push_back(token);
         ++at;
     }
     return result;
 }
 
-bool soundKeyLine(const KeyTokens& line) {
-    if (line.nul) return false;
-    if (line.tokens.empty()) return true;
-    return line.tokens.size() == 2 && line.tokens[0] != "{" && line.tokens[0] != "}";
+std::optional<std::vector<KeyPair>> keyPairs(const KeyTokens& line) {
+    if (line.nul || line.unclosedQuote) return std::nullopt;
+    std::vector<KeyPair> pairs;
+    for (std::size_t i = 0; i < line.tokens.size(); i += 2) {
+        const std::string_view key = line.tokens[i].text;
+        if (key == "{" || key == "}") return std::nullopt;
+        if (i + 1 == line.tokens.size() || line.tokens[i + 1].afterLineEnd) return std::nullopt;
+        pairs.push_back({trimmed(key), line.tokens[i + 1].text});
+    }
+    return pairs;
 }
 
 std::optional<std::string> entityValue(const EntityRecord& entity, std::string_view key) {
     std::optional<std::string> value;
     for (const auto& keyLine : entity.keyLines) {
-        const KeyTokens tokens = keyTokens(keyLine.text());
-        if (soundKeyLine(tokens) && !tokens.unclosedQuote && tokens.tokens.size() == 2 && tokens.tokens[0] == key) {
-            value = std::string(tokens.tokens[1]);
+        if (const auto pairs = keyPairs(keyTokens(keyLine.text()))) {
+            for (const KeyPair& pair : *pairs) {
+                if (pair.key == key) value = std::string(pair.value);
+            }
         }
     }
     return value;
 }
 
-void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes, std::vector<std::string>& texts) {
-    std::vector<std::string> broken, unclosed, backslashes;
-    std::optional<std::string_view> classname;
-    bool originKey = false;
+bool mergedIntoWorld(std::string_view classname) {
+    static constexpr std::array<std::string_view, 6> Merged{
+        "func_detail",      "func_group",        "func_detail_illusionary",
+        "func_detail_wall", "func_detail_fence", "func_illusionary_visblocker"};
+    return std::any_of(Merged.begin(), Merged.end(),
+                       [&](std::string_view name) { return equalsIgnoringCase(classname, name); });
+}
+
+bool hasOrigin(const EntityRecord& entity) {
+    return entity.originFlag == 1 || entityValue(entity, "origin").has_value();
+}
+
+void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes, bool originBrush,
+                 std::vector<std::string>& texts) {
+    std::vector<std::string> broken, unclosed, lineTexts;
+    std::optional<std::string_view> classname, originKey;
     for (std::size_t k = 0; k < entity.keyLines.size(); ++k) {
         const std::string_view line = entity.keyLines[k].text();
         if (line.empty()) continue;  // not written
         const KeyTokens tokens = keyTokens(line);
         const std::string number = decimalText(static_cast<std::int64_t>(k + 1));
-        // An unclosed quote is read on into the next line: a pair or a key
-        // so cut is taken, mangled, rather than refused.
-        if (tokens.unclosedQuote && !tokens.nul && (tokens.tokens.size() == 1 || tokens.tokens.size() == 2)) {
+        const auto pairs = keyPairs(tokens);
+        // An unclosed quote is read on into the next line: what it cuts is
+        // taken, mangled, rather than refused.
+        if (tokens.unclosedQuote && !tokens.nul) {
             unclosed.push_back(number);
-        } else if (!soundKeyLine(tokens)) {
+        } else if (!pairs) {
             broken.push_back(number);
             continue;
         }
-        if (tokens.backslash) backslashes.push_back(number);
-        if (tokens.tokens.size() == 2 && !tokens.unclosedQuote) {
-            if (tokens.tokens[0] == "classname") classname = tokens.tokens[1];  // the last one counts
-            if (tokens.tokens[0] == "origin") originKey = true;
+        if (tokens.unknownEscape) lineTexts.push_back(sayText(Said::UnknownEscape, {number, *tokens.unknownEscape}));
+        if (tokens.escapedQuoteAtEnd) lineTexts.push_back(sayText(Said::EscapedQuoteAtEnd, {number}));
+        if (tokens.escapedQuoteInside) lineTexts.push_back(sayText(Said::EscapedQuoteInside, {number}));
+        if (tokens.byteBesideUnquoted) {
+            lineTexts.push_back(sayText(Said::ByteOutsideQuotes, {number, byteText(*tokens.byteBesideUnquoted)}));
+        }
+        if (tokens.quoteInUnquoted) lineTexts.push_back(sayText(Said::QuoteInUnquoted, {number}));
+        if (!pairs) continue;
+        for (const KeyPair& pair : *pairs) {
+            if (pair.key.size() > LongestKey) {
+                lineTexts.push_back(
+                    sayText(Said::LongKey, {number, decimalText(static_cast<std::int64_t>(pair.key.size()))}));
+            }
+            if (pair.value.starts_with('}')) lineTexts.push_back(sayText(Said::BraceValue, {number}));
+            if (pair.key == "classname") classname = pair.value;  // the last one counts
+            if (pair.key == "origin") originKey = pair.value;
         }
     }
     if (!broken.empty()) texts.push_back(sayText(Said::NotAPair, {listText(broken)}, broken.size()));
     if (!unclosed.empty()) texts.push_back(sayText(Said::UnclosedQuote, {listText(unclosed)}, unclosed.size()));
-    if (!backslashes.empty()) {
-        texts.push_back(sayText(Said::Backslash, {listText(backslashes)}, backslashes.size()));
-    }
+    for (std::string& text : lineTexts) texts.push_back(std::move(text));
     if (!classname) texts.push_back(sayText(Said::NoClassname));
     if (first && classname != "worldspawn") {
         texts.push_back(classname ? sayText(Said::FirstNotWorld, {*classname}) : sayText(Said::FirstNoClass));
@@ -92,11 +201,17 @@ void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushe
     const std::string origin =
         decimalText(entity.originX) + ' ' + decimalText(entity.originY) + ' ' + decimalText(entity.originZ);
     if (entity.originFlag > 1) texts.push_back(sayText(Said::OriginFlag, {decimalText(entity.originFlag), origin}));
-    // The world stays where it is; a brush entity is a model placed at its origin.
-    if (!first && ownedBrushes > 0 && (entity.originFlag == 1 || originKey)) {
+    if (first || ownedBrushes == 0) return;
+    const std::string owned = decimalText(static_cast<std::int64_t>(ownedBrushes));
+    if (classname && isPointClass(*classname)) {
+        texts.push_back(sayText(Said::PointWithBrushes, {*classname, owned}, ownedBrushes));
+    }
+    // A brush entity is a model that the game places at its origin; an origin
+    // brush makes the compiler move the brushes back first.
+    const bool moves = entity.originFlag == 1 ? origin != "0 0 0" : originKey && !zeroOrigin(*originKey);
+    if (moves && !originBrush && !(classname && mergedIntoWorld(*classname))) {
         texts.push_back(sayText(Said::MovedByOrigin,
-                                {decimalText(static_cast<std::int64_t>(ownedBrushes)),
-                                 entity.originFlag == 1 ? origin : std::string("its \"origin\" key")},
+                                {owned, entity.originFlag == 1 ? origin : std::string("its \"origin\" key")},
                                 ownedBrushes));
     }
 }

@@ -12,31 +12,59 @@
 
 namespace tamro {
 
-// A token is a quoted text or a run of bytes up to white space; "//" or ";"
-// at a token's start begins a comment to the end of the line. In a quoted
-// text a backslash escapes the byte after it as the compiler does: \\ is one
-// backslash, \" a quote that does not end the text (except just before the
-// line end).
+// A token is a quoted text or a run of bytes 33..127; "//" or ";" at a
+// token's start begins a comment to the end of the line. A key line may hold
+// line feeds of its own: a key's value must follow it on the same line.
+struct KeyToken {
+    std::string_view text;  // as the compiler keeps it: a backslash escape stays two bytes
+    bool quoted = false;
+    bool afterLineEnd = false;  // a line feed or a comment's end lies between it and the token before
+};
+
+// In a quoted text a backslash escapes the byte after it as the compiler
+// does: \n \t \r \' \b \\ and \" are two-byte escapes, \x and \0..\9 leave
+// the byte after alone; any other byte is an unknown escape.
 struct KeyTokens {
-    std::vector<std::string_view> tokens;
-    bool unclosedQuote = false;  // the compiler reads on into the following lines
-    bool backslash = false;      // a backslash inside a quoted text
-    bool nul = false;            // a NUL byte, where a compiler's text ends
+    std::vector<KeyToken> tokens;
+    bool unclosedQuote = false;                       // the compiler reads on into the following lines
+    bool nul = false;                                 // a NUL byte, where a compiler's text ends
+    std::optional<std::string> unknownEscape;         // the first one, "\q"
+    bool escapedQuoteAtEnd = false;                   // \" as the line's last two bytes
+    bool escapedQuoteInside = false;                  // \" with more of the line after it
+    std::optional<unsigned char> byteBesideUnquoted;  // a byte >= 128 that cuts an unquoted text
+    bool quoteInUnquoted = false;                     // a " inside an unquoted text
 };
 
 KeyTokens keyTokens(std::string_view line);
 
-// Whether a compiler reads the line as one key and its value, or as nothing.
-// A key "{" or "}" opens a brush or ends the entity instead.
-bool soundKeyLine(const KeyTokens& line);
+// A key and its value as the compiler stores them: the key without white
+// space at either end.
+struct KeyPair {
+    std::string_view key;
+    std::string_view value;
+};
+
+// The pairs of a line, or nullopt where the compiler refuses it: a key
+// without its value on its line, a key "{" or "}" (a brush or the entity's
+// end instead), a NUL, or an unclosed quote.
+std::optional<std::vector<KeyPair>> keyPairs(const KeyTokens& line);
 
 // The value a map compiler reads for `key` in the entity's key lines: the
-// last sound pair with that key wins, as in the compiler; nullopt for none.
+// last pair with that key wins, as in the compiler; nullopt for none.
 std::optional<std::string> entityValue(const EntityRecord& entity, std::string_view key);
+
+// Whether the compiler merges the entity's brushes into the world
+// (func_group, func_detail and their kind), whatever its origin.
+bool mergedIntoWorld(std::string_view classname);
 
 // The findings of one entity, in a fixed order, appended to `texts`. `first`
 // for the entity the world is built from; `ownedBrushes` is how many brushes
-// name it as their owner.
-void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes, std::vector<std::string>& texts);
+// name it as their owner, `originBrush` whether one of them sets its origin.
+void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes, bool originBrush,
+                 std::vector<std::string>& texts);
+
+// Whether the entity has an origin before its brushes give it one: an origin
+// line or an "origin" pair.
+bool hasOrigin(const EntityRecord& entity);
 
 }  // namespace tamro

@@ -1,5 +1,7 @@
 #include "check/texture_names.h"
 
+#include <algorithm>
+
 #include "base/decimal.h"
 #include "check/finding_texts.h"
 
@@ -8,16 +10,6 @@ namespace tamro {
 namespace {
 
 constexpr std::size_t LongestTexture = 15;  // what compilers' texture tables hold
-
-std::string byteText(unsigned char byte) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text = "byte 0x";
-    text += Digits[byte >> 4];
-    text += Digits[byte & 15];
-    if (byte == ' ') text += " (a space)";
-    if (byte == '\t') text += " (a tab)";
-    return text;
-}
 
 }  // namespace
 
@@ -40,7 +32,8 @@ std::optional<std::string> textureNameProblem(std::string_view name) {
     if (read.front() == ';' || read.substr(0, 2) == "//") {
         return sayText(Said::TextureComment, {read.front() == ';' ? ";" : "//"});
     }
-    if (read == "." || read == ".." || read.back() == '/') return sayText(Said::TextureFolder, {read});
+    const std::string_view part = read.substr(read.rfind('/') + 1);
+    if (part.empty() || part == "." || part == "..") return sayText(Said::TextureFolder, {read});
     if (first != 0) return sayText(Said::TextureStartsWith, {byteText(byte(0)), read});
     if (last != name.size()) return sayText(Said::TextureEndsWith, {byteText(byte(last)), read});
     return std::nullopt;
@@ -49,6 +42,31 @@ std::optional<std::string> textureNameProblem(std::string_view name) {
 std::optional<std::string> textureLengthProblem(std::string_view name) {
     if (name.size() <= LongestTexture) return std::nullopt;
     return sayText(Said::TextureLength, {decimalText(static_cast<std::int64_t>(name.size()))});
+}
+
+std::vector<std::string> textureNameNotes(std::string_view name) {
+    std::vector<std::string> notes;
+    const std::size_t slash = name.rfind('/');
+    const std::string_view read = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (slash != std::string_view::npos) notes.push_back(sayText(Said::TexturePath, {name, read}));
+    if (read.starts_with('+') && read.size() > 1) {
+        const char frame = read[1];
+        const bool valid =
+            (frame >= '0' && frame <= '9') || (frame >= 'a' && frame <= 'j') || (frame >= 'A' && frame <= 'J');
+        if (!valid) notes.push_back(sayText(Said::AnimFrame, {name}));
+    }
+    return notes;
+}
+
+SpecialTexture specialTexture(std::string_view name) {
+    static constexpr std::string_view Origin = "origin";
+    if (name.size() == Origin.size() &&
+        std::equal(name.begin(), name.end(), Origin.begin(), [](char c, char o) { return (c | 0x20) == o; })) {
+        return SpecialTexture::Origin;
+    }
+    if (name.ends_with("antiregion")) return SpecialTexture::Antiregion;
+    if (name.ends_with("region")) return SpecialTexture::Region;
+    return SpecialTexture::None;
 }
 
 }  // namespace tamro

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamro {
 
@@ -19,5 +20,14 @@ std::optional<std::string> textureNameProblem(std::string_view name);
 // "texture name of N bytes: ..." for a name longer than a compiler's
 // texture table holds, or nullopt.
 std::optional<std::string> textureLengthProblem(std::string_view name);
+
+// What else a compiler reads in a name it can use: only the last part of a
+// path, and a "+" name as an animation frame, which has to be a valid one.
+std::vector<std::string> textureNameNotes(std::string_view name);
+
+// The names that change the compile rather than name a picture: "origin" in
+// any letter case, and names ending in "region" or "antiregion".
+enum class SpecialTexture { None, Origin, Region, Antiregion };
+SpecialTexture specialTexture(std::string_view name);
 
 }  // namespace tamro

@@ -27,6 +27,7 @@ BrushRecord cube(std::int16_t hx, std::int16_t hy, std::int16_t hz) {
 
 EntityRecord world() { return entity({R"("classname" "worldspawn")", R"("message" "hall")"}); }
 EntityRecord light() { return entity({R"("classname" "light")", R"("light" "300")"}); }
+EntityRecord door() { return entity({R"("classname" "func_door")"}); }
 
 std::vector<std::string> lines(const LevelData& level) {
     std::vector<std::string> result;
@@ -55,7 +56,7 @@ std::vector<Case> cases() {
     pastBottom.centerZ = -32768;
     BrushRecord wideTurned = cube(30000, 30000, 1);  // every corner 42426 from the axis
     wideTurned.angleZ = real6(45);
-    BrushRecord wideTilted = wideTurned;  // 1 degree: the largest coordinate is 30519
+    BrushRecord wideTilted = cube(7900, 7900, 7900);  // 1 degree: large, and still within what compiles
     wideTilted.angleZ = real6(1);
     BrushRecord fullX = cube(-32768, -16, 16);  // -(-32768) has no 16-bit value
     BrushRecord hugeAngle = cube();
@@ -79,14 +80,25 @@ std::vector<Case> cases() {
     // Lines a compiler reads exactly as meant, and lines it refuses.
     EntityRecord freeForm =
         entity({"classname light", "light 200", R"("wait""2")", R"("delay" "1" // lamp)", "// a note", "   "});
+    // Several pairs on a line, a line end between pairs, a key with blanks
+    // at its ends, the escapes the compiler knows.
+    EntityRecord manyPairs =
+        entity({R"("classname" "light" "light" "250")", "wait 2 delay 1", "\"style\" \"1\"\n\"speed\" \"2\"",
+                R"("classname " "light")", R"("message" "The\nHall\t\\\x41\'\r\b\0")"});
     EntityRecord refused =
         entity({R"("classname" "light")", R"("a" "b" "c")", R"("lone")", "{", "}", R"("message" "say "hi"")"});
+    EntityRecord lineEndInPair = entity({R"("classname" "light")", "\"light\"\n\"250\"", R"("x" // "y")"});
+    // What the compiler takes but warns about, or passes on for the game to misread.
+    EntityRecord misread = entity({R"("classname" "light")", R"("wad" "c:\quake\gfx.wad")", R"("a" "b\")",
+                                   R"("message" "say \"hi\" now")", "message caf\xE9", R"(message a"b)"});
+    EntityRecord longKeys = entity({R"("classname" "info_null")", R"("abcdefghijklmnopqrstuvwxyz0123" "1")",
+                                    R"("abcdefghijklmnopqrstuvwxyz01234" "1")",
+                                    R"(" abcdefghijklmnopqrstuvwxyz0123 " "")", R"("target" "}")"});
     EntityRecord unclosed = entity({R"("classname" "light")", R"("target" "t1)"});
     EntityRecord noClass = entity({R"("light" "300")", "", R"("target" "t1")"});
     EntityRecord lateClass = entity({R"("classname" "light")", R"("classname" "info_null")"});
-    EntityRecord paths = entity({R"("classname" "worldspawn")", R"("wad" "c:\quake\gfx.wad")", R"("a" "b\\")"});
     EntityRecord doorAt = withOrigin(entity({R"("classname" "func_door")"}), 1, {1656, 1768, -184});
-    EntityRecord lampAt = withOrigin(light(), 1, {10, 20, 30});
+    EntityRecord info = entity({R"("classname" "info_null")"});
     EntityRecord doorKeyOrigin = entity({R"("classname" "func_door")", R"("origin" "8 8 8")"});
     const std::vector<BrushRecord> manyBrushes(652, cube());
     const auto named = [](std::string_view name) {
@@ -110,10 +122,21 @@ std::vector<Case> cases() {
     manyEntities[0] = world();
 
     return {
-        {"sound", {cube(), turned, atTop, wideTilted, ownedByLight}, {world(), light()}, {}},
+        {"sound", {cube(), turned, atTop, wideTilted, ownedByLight}, {world(), door()}, {}},
         // Two negative half-extents turn the box around; it stays a box.
         {"two negative half-extents", {cube(-16, -16, 16), cube(16, -8, -4), cube(-1, 8, -2)}, {world()}, {}},
-        {"unrotated boxes reach the whole range", {cube(32767, 32767, 32767), cube(-32767, 1, -32767)}, {world()}, {}},
+        {"unrotated boxes reach the whole range", {cube(32767, 1, 1), cube(-1, 1, -32767)}, {world()}, {}},
+        // Alone in a small room a cube of half-extent 7900 compiles; one of
+        // 8192 and a slab of 28000 by 28000 need more surfaces than engines hold.
+        {"boxes too large to compile",
+         {cube(7900, 7900, 7900), cube(8192, 8192, 8192), cube(14000, 14000, 4), cube(13000, -13000, -4)},
+         {world()},
+         {"t.k_b:2: a box so large that a map compiler cuts its faces into about 28566 surfaces: from about 27000 it"
+          " warns that the game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes"
+          " take it minutes",
+          "t.k_b:3: a box so large that a map compiler cuts its faces into about 27846 surfaces: from about 27000 it"
+          " warns that the game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes"
+          " take it minutes"}},
         {"empty texture",
          {cube(),
           [] {
@@ -191,17 +214,39 @@ std::vector<Case> cases() {
         // Nothing else of a brush that is left out reaches a compiler.
         {"owner not loaded",
          {unownedBlank, owner65535, ownedByLight},
-         {world(), light()},
+         {world(), door()},
          {"t.k_b:1: owned by entity index 2 (0-based), but the last entity loaded is index 1: the"
           " brush is left out of the map",
           "t.k_b:2: owned by entity index 65535 (0-based), but the last entity loaded is index 1: the"
           " brush is left out of the map"}},
-        {"key lines the compiler reads as meant", {cube()}, {world(), freeForm}, {}},
+        {"key lines the compiler reads as meant", {cube()}, {world(), freeForm, manyPairs}, {}},
         {"key lines the compiler refuses",
          {cube()},
          {world(), refused},
          {"t.k_e:2: key lines 2, 3, 4, 5 and 6 are not \"key\" \"value\" pairs: a map compiler stops at"
           " this entity"}},
+        // A value on the line after its key, or a comment in its place.
+        {"a key whose value does not follow on its line",
+         {cube()},
+         {world(), lineEndInPair},
+         {"t.k_e:2: key lines 2 and 3 are not \"key\" \"value\" pairs: a map compiler stops at this entity"}},
+        {"key lines the compiler warns about or the game misreads",
+         {cube()},
+         {world(), misread, longKeys},
+         {"t.k_e:2: key line 2 holds the escape \"\\q\": a map compiler warns (\"Unrecognised string escape\") and"
+          " keeps the backslash; write \"/\" in paths",
+          "t.k_e:2: key line 3 ends a quoted text with \\\": a map compiler warns (\"escaped double-quote at end of"
+          " string\") and keeps the backslash",
+          "t.k_e:2: key line 4 holds \\\" inside a quoted text: a map compiler keeps both bytes, and the game's"
+          " entity reader ends the text at that quote",
+          "t.k_e:2: key line 5 holds byte 0xE9 outside quotes: a map compiler takes it for a blank and cuts the text"
+          " beside it there; quote the text",
+          "t.k_e:2: key line 6 has a double quote inside an unquoted text: a map compiler keeps it, and the game"
+          " cannot read the compiled map's entities",
+          "t.k_e:3: key line 3 has a key of 31 bytes: a map compiler warns (\"has long key\"), as the game's engines"
+          " hold 30 at most",
+          "t.k_e:3: key line 5 has a value that starts with \"}\": the map compiles, but the game refuses it"
+          " (\"closing brace without data\")"}},
         {"an unclosed quote is named",
          {cube()},
          {world(), unclosed},
@@ -210,17 +255,54 @@ std::vector<Case> cases() {
         {"no classname",
          {cube()},
          {world(), noClass, lateClass},
-         {"t.k_e:2: no \"classname\" key: editors and compilers cannot tell what the entity is"}},
-        {"backslashes",
-         {cube()},
-         {paths},
-         {"t.k_e:1: key lines 2 and 3 hold a backslash: a map compiler reads it as an escape (\"c:\\quake\""
-          " gives \"Unrecognised string escape\", one before the closing quote escapes the quote); write"
-          " \"/\" in paths"}},
+         {"t.k_e:2: no \"classname\" key: a map compiler accepts the entity, and the game drops it (\"No"
+          " classname\")"}},
         {"texture names the compiler reads as written",
-         {named("gfx/wall"), named("a(b"), named("}x"), named("wo\x7Fod"), named("*water1"), named("+0lava")},
+         {named("a(b"), named("}x"), named("wo\x7Fod"), named("*water1"), named("+0lava"), named("+Jx"), named("+"),
+          named("REGION"), named("regions"), named("origin1")},
          {world()},
          {}},
+        {"paths and animation frames",
+         {named("gfx/wall"), named("+kbutton"), named("gfx/+k"), named("a/."), named("a/..")},
+         {world()},
+         {"t.k_b:1: texture name \"gfx/wall\" has folders: a map compiler keeps only what follows the last \"/\""
+          " and reads \"wall\"",
+          "t.k_b:2: texture name \"+kbutton\" is an animation frame other than +0..+9, +a..+j, +A..+J: a map"
+          " compiler stops (\"Bad animating texture\")",
+          "t.k_b:3: texture name \"gfx/+k\" has folders: a map compiler keeps only what follows the last \"/\" and"
+          " reads \"+k\"",
+          "t.k_b:3: texture name \"gfx/+k\" is an animation frame other than +0..+9, +a..+j, +A..+J: a map compiler"
+          " stops (\"Bad animating texture\")",
+          "t.k_b:4: texture name \"a/.\" is a folder: a map compiler stops on it (\"Is a directory\")",
+          "t.k_b:5: texture name \"a/..\" is a folder: a map compiler stops on it (\"Is a directory\")"}},
+        // In writing order: the world's brushes first, then each entity's.
+        {"names that change the compile",
+         {ownedBy(named("origin"), 2), named("Origin"), ownedBy(named("origin"), 3), ownedBy(named("ORIGIN"), 3),
+          ownedBy(named("region"), 1), named("myregion"), named("region"), named("antiregion"),
+          ownedBy(named("antiregion"), 1), named("gfx/origin"), ownedBy(cube(), 4), ownedBy(named("origin"), 4)},
+         {world(), door(), door(), door(), withOrigin(door(), 1, {8, 8, 8})},
+         {"t.k_b:1: texture name \"origin\" makes an origin brush: a map compiler leaves it out of the model and"
+          " gives the entity its centre as the origin, the point the entity turns about",
+          "t.k_b:2: texture name \"Origin\" makes an origin brush, and this one is the world's: a map compiler"
+          " leaves it out (\"Ignoring origin brush in worldspawn\")",
+          "t.k_b:3: texture name \"origin\" makes an origin brush: a map compiler leaves it out of the model and"
+          " gives the entity its centre as the origin, the point the entity turns about",
+          "t.k_b:4: texture name \"ORIGIN\" makes an origin brush, but the entity has an origin already: a map"
+          " compiler leaves it out (\"has multiple origin brushes\")",
+          "t.k_b:5: texture name \"region\" ends in \"region\", but the brush is not the world's: a map compiler"
+          " stops (\"isn't part of the world entity\")",
+          "t.k_b:6: texture name \"myregion\" ends in \"region\": a map compiler compiles only what lies inside"
+          " this box and leaves out every world brush and point entity outside it",
+          "t.k_b:7: texture name \"region\" ends in \"region\", as the brush at t.k_b:6 does: a map compiler stops"
+          " (\"Multiple region brushes\")",
+          "t.k_b:8: texture name \"antiregion\" ends in \"antiregion\": a map compiler leaves out every world brush"
+          " that touches this box and every point entity inside it",
+          "t.k_b:9: texture name \"antiregion\" ends in \"antiregion\", but the brush is not the world's: a map"
+          " compiler stops (\"isn't part of the world entity\")",
+          "t.k_b:10: texture name \"gfx/origin\" has folders: a map compiler keeps only what follows the last"
+          " \"/\" and reads \"origin\"",
+          "t.k_b:12: texture name \"origin\" makes an origin brush, but the entity has an origin already: a map"
+          " compiler leaves it out (\"has multiple origin brushes\")"}},
         {"texture names the compiler splits, shortens or cannot open",
          {named("wo od"), named("wo\xE9od"), named("wood\xE9"), named("\twood"), named("."), named(".."), named("gfx/"),
           named("//x"), named(";x"), named("\"x"), named(std::string_view("a\0b", 3)), named("a\nb"), named("  ")},
@@ -244,6 +326,24 @@ std::vector<Case> cases() {
           "t.k_b:11: texture name holds byte 0x00: a map compiler stops at this brush's face lines",
           "t.k_b:12: texture name holds byte 0x0A: a map compiler stops at this brush's face lines",
           "t.k_b:13: texture name of white space only: a map compiler stops at this brush's face lines"}},
+        // Such a box is not a box to the compiler: it crunches a face away.
+        {"the centre of the box on a face's plane",
+         {[] {
+             BrushRecord b = cube(1, 1, 1);
+             b.angleX = real6(41.70215548589544);
+             b.angleY = real6(29.204999980832074);
+             b.angleZ = real6(17.975715078098368);
+             return b;
+         }()},
+         {world()},
+         {"t.k_b:1: face 2 (-Z) faces into the box after rounding: a map compiler mangles this brush"}},
+        {"point entities that own brushes",
+         {cube(), ownedBy(cube(), 1), ownedBy(cube(), 2), ownedBy(cube(), 2), ownedBy(cube(), 3)},
+         {world(), light(), entity({R"("classname" "info_player_start")"}), door()},
+         {"t.k_e:2: a point entity (\"light\") owns 1 brush: a map compiler builds it into a brush model that the"
+          " game never shows",
+          "t.k_e:3: a point entity (\"info_player_start\") owns 2 brushes: a map compiler builds them into a brush"
+          " model that the game never shows"}},
         {"faces that collapse after rounding",
          {collapsed},
          {world()},
@@ -261,9 +361,14 @@ std::vector<Case> cases() {
           " out of the map",
           "t.k_e:2: owns 1 brush and has an origin: compilers and engines move its brushes by 1656 1768 -184,"
           " away from where the level places them"}},
+        // Merged into the world, or at 0 0 0, nothing moves.
         {"brush entities with an origin",
-         {cube(), ownedBy(cube(), 1), ownedBy(cube(), 1), ownedBy(cube(), 3)},
-         {withOrigin(world(), 1, {5, 5, 5}), doorAt, lampAt, doorKeyOrigin},
+         {cube(), ownedBy(cube(), 1), ownedBy(cube(), 1), ownedBy(cube(), 3), ownedBy(cube(), 4), ownedBy(cube(), 5),
+          ownedBy(cube(), 6), ownedBy(cube(), 7)},
+         {withOrigin(world(), 1, {5, 5, 5}), doorAt, info, doorKeyOrigin,
+          withOrigin(entity({R"("classname" "func_group")"}), 1, {64, 0, 0}),
+          entity({R"("classname" "FUNC_DETAIL")", R"("origin" "64 0 0")"}), withOrigin(door(), 1, {0, 0, 0}),
+          entity({R"("classname" "func_door")", R"("origin" "0 -0 0.0")"})},
          {"t.k_e:2: owns 2 brushes and has an origin: compilers and engines move its brushes by 1656 1768"
           " -184, away from where the level places them",
           "t.k_e:4: owns 1 brush and has an origin: compilers and engines move its brushes by its \"origin\""
@@ -276,7 +381,8 @@ std::vector<Case> cases() {
         {"first entity without classname",
          {cube()},
          {noClass, world()},
-         {"t.k_e:1: no \"classname\" key: editors and compilers cannot tell what the entity is",
+         {"t.k_e:1: no \"classname\" key: a map compiler accepts the entity, and the game drops it (\"No"
+          " classname\")",
           "t.k_e:1: the first entity is not \"worldspawn\": a map compiler builds the world from the"
           " first entity"}},
         {"origin flags",
