@@ -1,4 +1,4 @@
-// tamro-check NAME: reads a level as tamro does and prints what in it a map
+// tamro-check NAME (checkMain): reads a level as tamro does and prints what in it a map
 // compiler or editor refuses or flags, or what the conversion drops; then one
 // summary line. Status 0 for no finding, 1 for findings, the fatal-error
 // number when the level cannot be read.
@@ -8,7 +8,8 @@
 #include "check/check.h"
 #include "driver/companion.h"
 #include "driver/console.h"
-#include "level/loader.h"
+#include "driver/kept_files.h"
+#include "driver/run.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr tamro::CompanionInfo Info{
 int checkNamedLevel(const tamro::CompanionArgs& args) {
     using namespace tamro;
     // Reading only: a read-only level is checked, and named as such below.
-    const LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    const LevelData level = loadKeptLevel(args.baseName, platform::Access::ReadOnly);
     const std::vector<Finding> findings = checkLevel(level, levelFiles(level, args.baseName));
     const std::vector<std::string> readOnly = readOnlyLines(level);
     for (const std::string& line : readOnly) writeConsoleLine(line);
@@ -37,4 +38,8 @@ int checkNamedLevel(const tamro::CompanionArgs& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, checkNamedLevel); }
+namespace tamro {
+
+int checkMain(int argc, char** argv) { return runCompanion(argc, argv, Info, checkNamedLevel); }
+
+}  // namespace tamro

@@ -109,15 +109,4 @@ LevelData loadLevel(const std::string& baseName, platform::Access access) {
     return level;
 }
 
-bool isOneOf(const std::vector<SourceFile>& files, const std::string& name) {
-    platform::FileId id;
-    if (platform::pathId(name.c_str(), id) != 0) return false;  // no such file: nothing to lose
-    for (const SourceFile& source : files) {
-        if (source.id == id) return true;
-    }
-    return false;
-}
-
-bool isLevelFile(const LevelData& level, const std::string& name) { return isOneOf(level.sourceFiles, name); }
-
 }  // namespace tamro

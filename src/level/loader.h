@@ -18,12 +18,4 @@ namespace tamro {
 // a companion that writes nothing asks for reading only.
 LevelData loadLevel(const std::string& baseName, platform::Access access = platform::Access::ReadWrite);
 
-// Whether `name` leads to one of the files `level` was read from: typed
-// again, in other letter case, or through a hard or symbolic link. A file
-// written under such a name would take the level's place.
-bool isLevelFile(const LevelData& level, const std::string& name);
-
-// The same for files read from several levels.
-bool isOneOf(const std::vector<SourceFile>& files, const std::string& name);
-
 }  // namespace tamro
