@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -97,6 +98,31 @@ void checkFaces(const std::array<Point, 8>& corners, std::vector<std::string>& t
     if (!inward.empty()) texts.push_back(sayText(Said::InwardFace, {listText(inward)}, inward.size()));
 }
 
+// The editor's world ends at -32768 and 32768: a face on -32768 is cut away
+// with the space beyond, and the brush is not built. Its game's soft bounds,
+// -4096..4096, are only flagged.
+constexpr std::int32_t EditorBottom = -32768;
+constexpr std::int32_t SoftBound = 4096;
+
+void checkEditorBounds(const std::array<Point, 8>& corners, std::vector<std::string>& texts) {
+    std::vector<std::string> onBound;
+    std::int32_t farthest = 0;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const Point& p = corners[k];
+        if (p.x == EditorBottom || p.y == EditorBottom || p.z == EditorBottom) {
+            onBound.push_back(decimalText(static_cast<std::int64_t>(k + 1)));
+        }
+        for (const std::int32_t c : {std::int32_t{p.x}, std::int32_t{p.y}, std::int32_t{p.z}}) {
+            if (c < -SoftBound || c > SoftBound) farthest = std::abs(c) > std::abs(farthest) ? c : farthest;
+        }
+    }
+    if (!onBound.empty()) {
+        texts.push_back(sayText(Said::EditorBound, {listText(onBound)}, onBound.size()));
+    } else if (farthest != 0) {
+        texts.push_back(sayText(Said::SoftBounds, {decimalText(farthest)}));
+    }
+}
+
 // The surfaces a compiler cuts the box's faces into: it splits every face
 // into squares of 240 units. Measured: alone in a small room, a cube of
 // half-extent 7900 (26136 pieces) compiles cleanly, one of 8192 (28566) and a
@@ -150,7 +176,9 @@ void checkBrush(const BrushRecord& brush, const std::string& angle, std::vector<
         texts.push_back(sayText(Said::HugeBox, {decimalText(pieces)}));
     }
     // A flat, mirrored or wrapped box has its reason above already.
-    if (zero.empty() && negative.size() % 2 == 0 && wrapping.empty()) checkFaces(*corners, texts);
+    if (!zero.empty() || negative.size() % 2 == 1 || !wrapping.empty()) return;
+    checkFaces(*corners, texts);
+    checkEditorBounds(*corners, texts);
 }
 
 }  // namespace tamro

@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -80,7 +81,7 @@ std::vector<std::string> readOnlyLines(const LevelData& level) {
     return lines;
 }
 
-std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files) {
+std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files, const EntityClasses* classes) {
     // The conversion writes the brushes entity by entity, each entity's in
     // file order, and stops at the first angle too large for its sine.
     std::vector<std::size_t> owned(level.entityCount(), 0);
@@ -112,6 +113,12 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
         }
     }
 
+    std::vector<std::string> targetnames;
+    for (std::size_t e = 0; e < level.entityCount(); ++e) {
+        if (auto name = entityValue(level.entityTable[e], "targetname")) targetnames.push_back(std::move(*name));
+    }
+    std::sort(targetnames.begin(), targetnames.end());
+
     std::vector<Finding> findings;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < level.brushCount(); ++i) {
@@ -130,7 +137,7 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
     }
     for (std::size_t j = 0; j < level.entityCount(); ++j) {
         if (j == EntityCapacity) texts.push_back(sayText(Said::BeyondEntities, {countText(level.entityCount())}));
-        checkEntity(level.entityTable[j], j == 0, owned[j], special.originBrush[j], texts);
+        checkEntity(level.entityTable[j], {j == 0, owned[j], special.originBrush[j], &targetnames, classes}, texts);
         add(findings, files.entityFile, j + 1, texts);
     }
     return findings;

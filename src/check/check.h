@@ -38,7 +38,10 @@ LevelFiles levelFiles(const LevelData& level, std::string_view baseName);
 // file. A brush left out of the map gets that finding only. The brush at
 // which the conversion would end with error 207 is named so, and the check
 // goes on; any other fatal error is raised.
-std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files);
+// With `classes`, the classnames are judged by the designer's entity
+// definitions rather than by their names.
+std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files,
+                                const EntityClasses* classes = nullptr);
 
 // One line for each level file that the converter could not open for
 // writing ("e1m1.k_b: read-only: ..."); it asks for write access and would

@@ -11,19 +11,35 @@ namespace {
 
 // In the order of the findings of one record.
 constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
-    {Said::EmptyTexture, "empty texture name: a map compiler stops at this brush's face lines", ""},
+    {Said::EmptyTexture,
+     "empty texture name: a map compiler stops at this brush's face lines, and the editor does not open the map", ""},
     {Said::TextureEndsLine, "texture name holds {BYTE}: a map compiler stops at this brush's face lines", ""},
-    {Said::WhiteSpaceTexture, "texture name of white space only: a map compiler stops at this brush's face lines", ""},
+    {Said::TextureLineFeed,
+     "texture name holds {BYTE}: a map compiler stops at this brush's face lines, and the editor does not open the map",
+     ""},
+    {Said::WhiteSpaceTexture,
+     "texture name of white space only: a map compiler stops at this brush's face lines, and the editor does not "
+     "open the map",
+     ""},
     {Said::TextureSplit,
-     "texture name holds {BYTE}: a map compiler splits the name there and stops at this brush's face lines", ""},
+     "texture name holds {BYTE}: a map compiler splits the name there and stops at this brush's face lines, and the "
+     "editor does not open the map",
+     ""},
+    {Said::TextureSplitHigh,
+     "texture name holds {BYTE}: a map compiler splits the name there and stops at this brush's face lines; the "
+     "editor reads the name whole",
+     ""},
     {Said::TextureStartsWith, "texture name starts with {BYTE}: a map compiler reads it as the shorter name \"{NAME}\"",
      ""},
     {Said::TextureEndsWith, "texture name ends with {BYTE}: a map compiler reads it as the shorter name \"{NAME}\"",
      ""},
     {Said::TextureQuote,
-     "texture name starts with a double quote: a map compiler reads the rest of the line as the name and stops", ""},
+     "texture name starts with a double quote: a map compiler reads the rest of the line as the name and stops, and "
+     "the editor does not open the map",
+     ""},
     {Said::TextureComment,
-     "texture name starts with \"{COMMENT}\": a map compiler reads a comment there and stops (\"Line is incomplete\")",
+     "texture name starts with \"{COMMENT}\": a map compiler reads a comment there and stops (\"Line is incomplete\"); "
+     "the editor reads it as a name",
      ""},
     {Said::TextureFolder, "texture name \"{NAME}\" is a folder: a map compiler stops on it (\"Is a directory\")", ""},
     {Said::TextureLength, "texture name of {N} bytes: a compiler's texture table holds 15 at most", ""},
@@ -63,21 +79,39 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
      "(\"Multiple region brushes\")",
      ""},
     {Said::FlatBox,
-     "half-extent {AXIS} is 0: a flat box, whose planes have no normal; a map compiler warns and may run for minutes",
+     "half-extent {AXIS} is 0: a flat box, whose planes have no normal; a map compiler warns and may run for minutes"
+     "; the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it",
      "half-extents {AXES} are 0: a flat box, whose planes have no normal; a map compiler warns and may run for "
-     "minutes"},
+     "minutes; the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it"},
     {Said::InsideOut,
-     "negative half-extent {AXIS}: the box is turned inside out, its planes face inward; a map compiler mangles it",
-     "negative half-extents {AXES}: the box is turned inside out, its planes face inward; a map compiler mangles it"},
-    {Said::Wrap, "corner {C} wraps past the 16-bit range: the box is written inside out across the world",
-     "corners {LIST} wrap past the 16-bit range: the box is written inside out across the world"},
+     "negative half-extent {AXIS}: the box is turned inside out, its planes face inward; a map compiler mangles it; "
+     "the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it",
+     "negative half-extents {AXES}: the box is turned inside out, its planes face inward; a map compiler mangles "
+     "it; the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it"},
+    {Said::Wrap,
+     "corner {C} wraps past the 16-bit range: the box is written inside out across the world; the editor drops the "
+     "brush (\"Brush is empty\"), and a map saved from the editor loses it",
+     "corners {LIST} wrap past the 16-bit range: the box is written inside out across the world; the editor drops the "
+     "brush (\"Brush is empty\"), and a map saved from the editor loses it"},
+    {Said::EditorBound,
+     "corner {C} lies at -32768, on the editor's world bound: the editor cuts that face away and drops the brush "
+     "(\"Brush is incomplete\"); a map compiler builds it",
+     "corners {LIST} lie at -32768, on the editor's world bound: the editor cuts those faces away and drops the brush "
+     "(\"Brush is incomplete\"); a map compiler builds it"},
+    {Said::SoftBounds,
+     "the box reaches {N}, past -4096..4096: the editor flags it (\"Object is out of soft map bounds\"); a map "
+     "compiler builds it",
+     ""},
     {Said::FlatFace,
      "{FACE} has its three points on one line after rounding: a map compiler stops at this brush (\"Brush plane "
-     "with no normal\")",
+     "with no normal\"), and the editor leaves the face out (\"Brush has invalid face\")",
      "{FACES} have their three points on one line after rounding: a map compiler stops at this brush (\"Brush "
-     "plane with no normal\")"},
-    {Said::InwardFace, "{FACE} faces into the box after rounding: a map compiler mangles this brush",
-     "{FACES} face into the box after rounding: a map compiler mangles this brush"},
+     "plane with no normal\"), and the editor leaves the faces out (\"Brush has invalid face\")"},
+    {Said::InwardFace,
+     "{FACE} faces into the box after rounding: a map compiler mangles this brush, and the editor builds another "
+     "shape or none",
+     "{FACES} face into the box after rounding: a map compiler mangles this brush, and the editor builds another "
+     "shape or none"},
     {Said::HugeBox,
      "a box so large that a map compiler cuts its faces into about {N} surfaces: from about 27000 it warns that the "
      "game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes take it minutes",
@@ -99,32 +133,40 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
      "{N} entities, more than the 101 a level holds: a program that keeps to the level format's tables cannot load "
      "this level",
      ""},
-    {Said::NotAPair, "key line {K} is not a \"key\" \"value\" pair: a map compiler stops at this entity",
-     "key lines {LIST} are not \"key\" \"value\" pairs: a map compiler stops at this entity"},
+    {Said::NotAPair,
+     "key line {K} is not a \"key\" \"value\" pair: a map compiler stops at this entity, and the editor does not "
+     "open the map",
+     "key lines {LIST} are not \"key\" \"value\" pairs: a map compiler stops at this entity, and the editor does "
+     "not open the map"},
+    {Said::NoValueOnLine,
+     "key line {K} is cut short for a map compiler (a NUL, or a key whose value is not on its line): it stops at "
+     "this entity (\"Line is incomplete\"); the editor reads on",
+     "key lines {LIST} are cut short for a map compiler (a NUL, or a key whose value is not on its line): it stops "
+     "at this entity (\"Line is incomplete\"); the editor reads on"},
     {Said::UnclosedQuote,
-     "key line {K} opens a quote that it does not close: a map compiler reads on into the lines after it and mangles "
-     "the entity",
-     "key lines {LIST} open a quote that they do not close: a map compiler reads on into the lines after it and "
-     "mangles the entity"},
+     "key line {K} opens a quote that it does not close: a map compiler and the editor read on into the lines after "
+     "it and mangle the entity",
+     "key lines {LIST} open a quote that they do not close: a map compiler and the editor read on into the lines "
+     "after it and mangle the entity"},
     {Said::UnknownEscape,
      "key line {K} holds the escape \"{ESCAPE}\": a map compiler warns (\"Unrecognised string escape\") and keeps "
      "the backslash; write \"/\" in paths",
      ""},
     {Said::EscapedQuoteAtEnd,
      "key line {K} ends a quoted text with \\\": a map compiler warns (\"escaped double-quote at end of string\") "
-     "and keeps the backslash",
+     "and keeps the backslash; the editor reads the quote as escaped and reads on into the lines after it",
      ""},
     {Said::EscapedQuoteInside,
-     "key line {K} holds \\\" inside a quoted text: a map compiler keeps both bytes, and the game's entity reader "
-     "ends the text at that quote",
+     "key line {K} holds \\\" inside a quoted text: a map compiler keeps both bytes, the game's entity reader "
+     "ends the text at that quote, and the editor flags it (\"contains double quotation marks\")",
      ""},
     {Said::ByteOutsideQuotes,
      "key line {K} holds {BYTE} outside quotes: a map compiler takes it for a blank and cuts the text beside it there; "
      "quote the text",
      ""},
     {Said::QuoteInUnquoted,
-     "key line {K} has a double quote inside an unquoted text: a map compiler keeps it, and the game cannot read the "
-     "compiled map's entities",
+     "key line {K} has a double quote inside an unquoted text: a map compiler keeps it, the game cannot read the "
+     "compiled map's entities, and the editor flags it (\"contains double quotation marks\")",
      ""},
     {Said::LongKey,
      "key line {K} has a key of {N} bytes: a map compiler warns (\"has long key\"), as the game's engines hold 30 at "
@@ -134,8 +176,24 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
      "key line {K} has a value that starts with \"}\": the map compiles, but the game refuses it (\"closing brace "
      "without data\")",
      ""},
+    {Said::TrimmedKey,
+     "key line {K} has the key \"{KEY}\", with blanks at an end: a map compiler trims them, the editor keeps them "
+     "and takes it for another key",
+     ""},
+    {Said::EmptyKey,
+     "key line {K} has an empty key: the editor flags it (\"Empty property name\"); a map compiler takes it", ""},
+    {Said::EmptyValue,
+     "key line {K} gives \"{KEY}\" an empty value: the editor flags it (\"Empty property value\"); a map compiler "
+     "takes it",
+     ""},
+    {Said::DuplicateKey,
+     "key line {K} gives \"{KEY}\" again: a map compiler keeps this last value, the editor the first (\"Ignoring "
+     "duplicate entity property\"), so the game and the editor see different values",
+     ""},
     {Said::NoClassname,
-     "no \"classname\" key: a map compiler accepts the entity, and the game drops it (\"No classname\")", ""},
+     "no \"classname\" key: a map compiler accepts the entity, the game drops it (\"No classname\"), and the editor "
+     "flags it (\"Missing entity classname\")",
+     ""},
     {Said::FirstNotWorld,
      "the first entity is \"{CLASSNAME}\", not \"worldspawn\": a map compiler builds the world from the first entity",
      ""},
@@ -144,9 +202,25 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
     {Said::OriginFlag, "originFlag {F}, not 0 or 1: the origin {X Y Z} is left out of the map", ""},
     {Said::PointWithBrushes,
      "a point entity (\"{CLASSNAME}\") owns {N} brush: a map compiler builds it into a brush model that the game "
-     "never shows",
+     "never shows, and the editor flags it (\"{CLASSNAME} contains brushes\")",
      "a point entity (\"{CLASSNAME}\") owns {N} brushes: a map compiler builds them into a brush model that the game "
-     "never shows"},
+     "never shows, and the editor flags it (\"{CLASSNAME} contains brushes\")"},
+    {Said::EmptyBrushEntity,
+     "a brush entity (\"{CLASSNAME}\") owns no brush: the editor flags it (\"Empty brush entity\"); a map compiler "
+     "takes it as a point",
+     ""},
+    {Said::MissingTarget,
+     "\"{KEY}\" \"{NAME}\" is the \"targetname\" of no entity: the editor flags it (\"Missing entity link "
+     "target\"), and in the game it triggers nothing",
+     ""},
+    {Said::UnknownClass,
+     "classname \"{CLASSNAME}\" is not in {FILE}: the editor shows the entity as unknown (\"Missing entity "
+     "definition\"); a map compiler takes it",
+     ""},
+    {Said::EntitySoftBounds,
+     "the origin {X Y Z} lies past -4096..4096: the editor flags it (\"Object is out of soft map bounds\"); a map "
+     "compiler takes it",
+     ""},
     {Said::MovedByOrigin,
      "owns {N} brush and has an origin: compilers and engines move its brushes by {ORIGIN}, away from where the level "
      "places them",

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <utility>
 
 #include "base/decimal.h"
 #include "check/finding_texts.h"
@@ -12,6 +14,7 @@ namespace tamro {
 namespace {
 
 constexpr std::size_t LongestKey = 30;  // the game's engines hold 31 bytes with the closing NUL
+constexpr int SoftBound = 4096;         // the editor's soft map bounds for the game
 
 bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -40,6 +43,11 @@ bool isPointClass(std::string_view name) {
         if (name.starts_with(prefix)) return true;
     }
     return std::find(Names.begin(), Names.end(), name) != Names.end();
+}
+
+// Classnames made of brushes, where no definitions are given.
+bool isBrushClass(std::string_view name) {
+    return (name.starts_with("func_") || name.starts_with("trigger_")) && !isPointClass(name);
 }
 
 // Whether an "origin" value places nothing elsewhere: three zeros.
@@ -119,25 +127,26 @@ KeyTokens keyTokens(std::string_view line) {
     return result;
 }
 
-std::optional<std::vector<KeyPair>> keyPairs(const KeyTokens& line) {
-    if (line.nul || line.unclosedQuote) return std::nullopt;
-    std::vector<KeyPair> pairs;
-    for (std::size_t i = 0; i < line.tokens.size(); i += 2) {
+KeyLine keyPairs(const KeyTokens& line) {
+    if (line.unclosedQuote) return {LineReading::Unclosed, {}};
+    const std::size_t count = line.tokens.size();
+    KeyLine result;
+    for (std::size_t i = 0; i < count; i += 2) {
         const std::string_view key = line.tokens[i].text;
-        if (key == "{" || key == "}") return std::nullopt;
-        if (i + 1 == line.tokens.size() || line.tokens[i + 1].afterLineEnd) return std::nullopt;
-        pairs.push_back({trimmed(key), line.tokens[i + 1].text});
+        if (key == "{" || key == "}" || i + 1 == count) return {LineReading::Unpaired, {}};
+        if (line.tokens[i + 1].afterLineEnd) result.reading = LineReading::Cut;
+        result.pairs.push_back({trimmed(key), line.tokens[i + 1].text, key});
     }
-    return pairs;
+    if (line.nul) result.reading = LineReading::Cut;
+    if (result.reading != LineReading::Pairs) result.pairs.clear();
+    return result;
 }
 
 std::optional<std::string> entityValue(const EntityRecord& entity, std::string_view key) {
     std::optional<std::string> value;
     for (const auto& keyLine : entity.keyLines) {
-        if (const auto pairs = keyPairs(keyTokens(keyLine.text()))) {
-            for (const KeyPair& pair : *pairs) {
-                if (pair.key == key) value = std::string(pair.value);
-            }
+        for (const KeyPair& pair : keyPairs(keyTokens(keyLine.text())).pairs) {
+            if (pair.key == key) value = std::string(pair.value);
         }
     }
     return value;
@@ -155,24 +164,47 @@ bool hasOrigin(const EntityRecord& entity) {
     return entity.originFlag == 1 || entityValue(entity, "origin").has_value();
 }
 
-void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes, bool originBrush,
-                 std::vector<std::string>& texts) {
-    std::vector<std::string> broken, unclosed, lineTexts;
+EntityClasses entityClasses(std::string_view fgd, std::string file) {
+    EntityClasses classes{std::move(file), {}, {}};
+    for (std::size_t at = fgd.find('@'); at != std::string_view::npos; at = fgd.find('@', at + 1)) {
+        const bool point = fgd.substr(at + 1, 10) == "PointClass" || fgd.substr(at + 1, 10) == "pointclass";
+        const bool solid = fgd.substr(at + 1, 10) == "SolidClass" || fgd.substr(at + 1, 10) == "solidclass";
+        if (!point && !solid) continue;
+        const std::size_t equals = fgd.find('=', at);
+        if (equals == std::string_view::npos) break;
+        std::size_t start = equals + 1;
+        while (start < fgd.size() && isCSpace(fgd[start])) ++start;
+        std::size_t end = start;
+        while (end < fgd.size() && !isCSpace(fgd[end]) && fgd[end] != ':' && fgd[end] != '[') ++end;
+        if (end > start) (point ? classes.point : classes.solid).emplace_back(fgd.substr(start, end - start));
+    }
+    std::sort(classes.point.begin(), classes.point.end());
+    std::sort(classes.solid.begin(), classes.solid.end());
+    return classes;
+}
+
+void checkEntity(const EntityRecord& entity, const EntityPlace& place, std::vector<std::string>& texts) {
+    std::vector<std::string> unpaired, cut, unclosed, lineTexts;
+    std::vector<std::string_view> keys;
     std::optional<std::string_view> classname, originKey;
+    std::vector<std::pair<std::string_view, std::string_view>> targets;
     for (std::size_t k = 0; k < entity.keyLines.size(); ++k) {
         const std::string_view line = entity.keyLines[k].text();
         if (line.empty()) continue;  // not written
         const KeyTokens tokens = keyTokens(line);
         const std::string number = decimalText(static_cast<std::int64_t>(k + 1));
-        const auto pairs = keyPairs(tokens);
+        const KeyLine read = keyPairs(tokens);
         // An unclosed quote is read on into the next line: what it cuts is
         // taken, mangled, rather than refused.
-        if (tokens.unclosedQuote && !tokens.nul) {
-            unclosed.push_back(number);
-        } else if (!pairs) {
-            broken.push_back(number);
+        if (read.reading == LineReading::Unpaired) {
+            unpaired.push_back(number);
             continue;
         }
+        if (read.reading == LineReading::Cut) {
+            cut.push_back(number);
+            continue;
+        }
+        if (read.reading == LineReading::Unclosed) unclosed.push_back(number);
         if (tokens.unknownEscape) lineTexts.push_back(sayText(Said::UnknownEscape, {number, *tokens.unknownEscape}));
         if (tokens.escapedQuoteAtEnd) lineTexts.push_back(sayText(Said::EscapedQuoteAtEnd, {number}));
         if (tokens.escapedQuoteInside) lineTexts.push_back(sayText(Said::EscapedQuoteInside, {number}));
@@ -180,39 +212,73 @@ void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushe
             lineTexts.push_back(sayText(Said::ByteOutsideQuotes, {number, byteText(*tokens.byteBesideUnquoted)}));
         }
         if (tokens.quoteInUnquoted) lineTexts.push_back(sayText(Said::QuoteInUnquoted, {number}));
-        if (!pairs) continue;
-        for (const KeyPair& pair : *pairs) {
+        for (const KeyPair& pair : read.pairs) {
             if (pair.key.size() > LongestKey) {
                 lineTexts.push_back(
                     sayText(Said::LongKey, {number, decimalText(static_cast<std::int64_t>(pair.key.size()))}));
             }
             if (pair.value.starts_with('}')) lineTexts.push_back(sayText(Said::BraceValue, {number}));
+            if (pair.key.empty()) {
+                lineTexts.push_back(sayText(Said::EmptyKey, {number}));
+            } else if (pair.key != pair.written) {
+                lineTexts.push_back(sayText(Said::TrimmedKey, {number, pair.written}));
+            }
+            if (pair.value.empty() && !pair.key.empty()) {
+                lineTexts.push_back(sayText(Said::EmptyValue, {number, pair.key}));
+            }
+            // The editor keeps keys as written and the first of each.
+            if (std::find(keys.begin(), keys.end(), pair.written) != keys.end()) {
+                lineTexts.push_back(sayText(Said::DuplicateKey, {number, pair.written}));
+            }
+            keys.push_back(pair.written);
             if (pair.key == "classname") classname = pair.value;  // the last one counts
             if (pair.key == "origin") originKey = pair.value;
+            if (pair.key == "target" || pair.key == "killtarget") targets.emplace_back(pair.key, pair.value);
         }
     }
-    if (!broken.empty()) texts.push_back(sayText(Said::NotAPair, {listText(broken)}, broken.size()));
+    if (!unpaired.empty()) texts.push_back(sayText(Said::NotAPair, {listText(unpaired)}, unpaired.size()));
+    if (!cut.empty()) texts.push_back(sayText(Said::NoValueOnLine, {listText(cut)}, cut.size()));
     if (!unclosed.empty()) texts.push_back(sayText(Said::UnclosedQuote, {listText(unclosed)}, unclosed.size()));
     for (std::string& text : lineTexts) texts.push_back(std::move(text));
     if (!classname) texts.push_back(sayText(Said::NoClassname));
-    if (first && classname != "worldspawn") {
+    if (place.first && classname != "worldspawn") {
         texts.push_back(classname ? sayText(Said::FirstNotWorld, {*classname}) : sayText(Said::FirstNoClass));
     }
     const std::string origin =
         decimalText(entity.originX) + ' ' + decimalText(entity.originY) + ' ' + decimalText(entity.originZ);
     if (entity.originFlag > 1) texts.push_back(sayText(Said::OriginFlag, {decimalText(entity.originFlag), origin}));
-    if (first || ownedBrushes == 0) return;
-    const std::string owned = decimalText(static_cast<std::int64_t>(ownedBrushes));
-    if (classname && isPointClass(*classname)) {
-        texts.push_back(sayText(Said::PointWithBrushes, {*classname, owned}, ownedBrushes));
+    if (place.targetnames) {
+        for (const auto& [key, name] : targets) {
+            if (!std::binary_search(place.targetnames->begin(), place.targetnames->end(), name)) {
+                texts.push_back(sayText(Said::MissingTarget, {key, name}));
+            }
+        }
     }
+    const EntityClasses* classes = place.classes;
+    const auto listed = [](const std::vector<std::string>& names, std::string_view name) {
+        return std::binary_search(names.begin(), names.end(), name);
+    };
+    if (classname && classes && !listed(classes->point, *classname) && !listed(classes->solid, *classname)) {
+        texts.push_back(sayText(Said::UnknownClass, {*classname, classes->file}));
+    }
+    const bool point = classname && (classes ? listed(classes->point, *classname) : isPointClass(*classname));
+    const bool solid = classname && (classes ? listed(classes->solid, *classname) : isBrushClass(*classname));
+    if (place.first) return;
+    if (place.ownedBrushes == 0 && solid) texts.push_back(sayText(Said::EmptyBrushEntity, {*classname}));
+    if (entity.originFlag == 1 && (std::abs(entity.originX) > SoftBound || std::abs(entity.originY) > SoftBound ||
+                                   std::abs(entity.originZ) > SoftBound)) {
+        texts.push_back(sayText(Said::EntitySoftBounds, {origin}));
+    }
+    if (place.ownedBrushes == 0) return;
+    const std::string owned = decimalText(static_cast<std::int64_t>(place.ownedBrushes));
+    if (point) texts.push_back(sayText(Said::PointWithBrushes, {*classname, owned}, place.ownedBrushes));
     // A brush entity is a model that the game places at its origin; an origin
     // brush makes the compiler move the brushes back first.
     const bool moves = entity.originFlag == 1 ? origin != "0 0 0" : originKey && !zeroOrigin(*originKey);
-    if (moves && !originBrush && !(classname && mergedIntoWorld(*classname))) {
+    if (moves && !place.originBrush && !(classname && mergedIntoWorld(*classname))) {
         texts.push_back(sayText(Said::MovedByOrigin,
                                 {owned, entity.originFlag == 1 ? origin : std::string("its \"origin\" key")},
-                                ownedBrushes));
+                                place.ownedBrushes));
     }
 }
 

@@ -42,12 +42,21 @@ KeyTokens keyTokens(std::string_view line);
 struct KeyPair {
     std::string_view key;
     std::string_view value;
+    std::string_view written;  // the key as the line has it
 };
 
-// The pairs of a line, or nullopt where the compiler refuses it: a key
-// without its value on its line, a key "{" or "}" (a brush or the entity's
-// end instead), a NUL, or an unclosed quote.
-std::optional<std::vector<KeyPair>> keyPairs(const KeyTokens& line);
+// How the compiler takes a line: its pairs, or why it stops. `Unpaired`: an
+// odd number of tokens or a key "{" or "}" (a brush or the entity's end
+// instead), which the editor cannot read either; `Cut`: a NUL, or a key whose
+// value does not follow on its line, which the editor reads on past.
+enum class LineReading { Pairs, Unpaired, Cut, Unclosed };
+
+struct KeyLine {
+    LineReading reading = LineReading::Pairs;
+    std::vector<KeyPair> pairs;
+};
+
+KeyLine keyPairs(const KeyTokens& line);
 
 // The value a map compiler reads for `key` in the entity's key lines: the
 // last pair with that key wins, as in the compiler; nullopt for none.
@@ -57,11 +66,28 @@ std::optional<std::string> entityValue(const EntityRecord& entity, std::string_v
 // (func_group, func_detail and their kind), whatever its origin.
 bool mergedIntoWorld(std::string_view classname);
 
-// The findings of one entity, in a fixed order, appended to `texts`. `first`
-// for the entity the world is built from; `ownedBrushes` is how many brushes
-// name it as their owner, `originBrush` whether one of them sets its origin.
-void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushes, bool originBrush,
-                 std::vector<std::string>& texts);
+// What an editor's entity definitions (a .fgd file) say of the classnames.
+struct EntityClasses {
+    std::string file;                // as the designer named it
+    std::vector<std::string> point;  // classnames spawned as points
+    std::vector<std::string> solid;  // classnames made of brushes
+};
+
+// The classnames of an .fgd text: "@PointClass ... = name" and
+// "@SolidClass ... = name"; base classes are not spawned.
+EntityClasses entityClasses(std::string_view fgd, std::string file);
+
+// What the findings of one entity depend on beyond the record.
+struct EntityPlace {
+    bool first = false;                                     // the entity the world is built from
+    std::size_t ownedBrushes = 0;                           // brushes that name it as their owner
+    bool originBrush = false;                               // one of them gives its origin
+    const std::vector<std::string>* targetnames = nullptr;  // of every entity, sorted
+    const EntityClasses* classes = nullptr;                 // the designer's definitions, if given
+};
+
+// The findings of one entity, in a fixed order, appended to `texts`.
+void checkEntity(const EntityRecord& entity, const EntityPlace& place, std::vector<std::string>& texts);
 
 // Whether the entity has an origin before its brushes give it one: an origin
 // line or an "origin" pair.

@@ -16,16 +16,21 @@ constexpr std::size_t LongestTexture = 15;  // what compilers' texture tables ho
 std::optional<std::string> textureNameProblem(std::string_view name) {
     if (name.empty()) return sayText(Said::EmptyTexture);
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
-    // A NUL or a line feed ends the face line for a compiler, wherever it stands.
+    // A NUL or a line feed ends the face line for a compiler, wherever it
+    // stands; the editor reads on past a NUL, and a line feed breaks its line too.
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (byte(i) == 0 || byte(i) == '\n') return sayText(Said::TextureEndsLine, {byteText(byte(i))});
+        if (byte(i) == 0) return sayText(Said::TextureEndsLine, {byteText(byte(i))});
+        if (byte(i) == '\n') return sayText(Said::TextureLineFeed, {byteText(byte(i))});
     }
     std::size_t first = 0, last = name.size();
     while (first < last && isCompilerBlank(byte(first))) ++first;
     while (last > first && isCompilerBlank(byte(last - 1))) --last;
     if (first == last) return sayText(Said::WhiteSpaceTexture);
     for (std::size_t i = first; i < last; ++i) {
-        if (isCompilerBlank(byte(i))) return sayText(Said::TextureSplit, {byteText(byte(i))});
+        // The editor splits at blanks too, but reads bytes of 128 or more as letters.
+        if (isCompilerBlank(byte(i))) {
+            return sayText(byte(i) >= 128 ? Said::TextureSplitHigh : Said::TextureSplit, {byteText(byte(i))});
+        }
     }
     const std::string_view read = name.substr(first, last - first);
     if (read.front() == '"') return sayText(Said::TextureQuote);
