@@ -7,6 +7,7 @@
 
 #include "base/decimal.h"
 #include "base/fatal.h"
+#include "base/os_error.h"
 #include "base/platform_io.h"
 #include "check/brush_geometry.h"
 #include "check/finding_texts.h"
@@ -73,10 +74,21 @@ LevelFiles levelFiles(const LevelData& level, std::string_view baseName) {
 }
 
 std::vector<std::string> readOnlyLines(const LevelData& level) {
+    // Asked as tamro asks: the file opened for reading and writing, and let
+    // go at once. The number it fails with tells a read-only file from a
+    // read-only file system, where no chmod can help.
     std::vector<std::string> lines;
-    for (const SourceFile& source : level.sourceFiles) {
-        if (platform::writable(source.name.c_str())) continue;
-        lines.push_back(sayText(Said::ReadOnlyFile, {source.name}));
+    for (std::size_t i = 0; i < level.sourceFiles.size(); ++i) {
+        const std::string& name = level.sourceFiles[i].name;
+        const platform::FileHandle file = platform::openInput(name.c_str(), platform::Access::ReadWrite);
+        if (file != platform::NoFile) {
+            platform::closeFile(file);
+            continue;
+        }
+        const int number = openFailureNumber(name);
+        const std::string site(siteLocation(i == 0 ? Site::BrushOpen : Site::EntityOpen));
+        if (number == errnum::WriteProtected) lines.push_back(sayText(Said::ReadOnlyFileSystem, {name, site}));
+        if (number == errnum::AccessDenied) lines.push_back(sayText(Said::ReadOnlyFile, {name, site}));
     }
     return lines;
 }

@@ -10,7 +10,7 @@ namespace tamro {
 namespace {
 
 // In the order of the findings of one record.
-constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
+constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{{
     {Said::EmptyTexture,
      "empty texture name: a map compiler stops at this brush's face lines, and the editor does not open the map", ""},
     {Said::TextureEndsLine, "texture name holds {BYTE}: a map compiler stops at this brush's face lines", ""},
@@ -227,8 +227,12 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFile) + 1> Texts{{
      "owns {N} brushes and has an origin: compilers and engines move its brushes by {ORIGIN}, away from where the "
      "level places them"},
     {Said::ReadOnlyFile,
-     "{FILE}: read-only: tamro opens the level for writing too and ends with runtime error 005 (clear the attribute "
-     "with chmod u+w {FILE}, on Windows attrib -r {FILE})",
+     "{FILE}: read-only: tamro opens the level for writing too and ends with runtime error 005 at {SITE}; make the "
+     "file writable (chmod u+w {FILE}, on Windows attrib -r {FILE}) or copy the level to a writable folder",
+     ""},
+    {Said::ReadOnlyFileSystem,
+     "{FILE}: on a read-only file system (a CD, a mounted archive): tamro opens the level for writing too and ends "
+     "with runtime error 150 at {SITE}; copy the level to a writable folder and convert it there",
      ""},
 }};
 

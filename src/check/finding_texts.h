@@ -74,6 +74,7 @@ enum class Said {
     EntitySoftBounds,
     MovedByOrigin,
     ReadOnlyFile,
+    ReadOnlyFileSystem,
 };
 
 struct SaidText {

@@ -138,7 +138,11 @@ TEST(CheckProgram, LinesAndStatus) {
          "john.doe/e1m1: no findings in 10 brushes and 4 entities\r\n",
          0},
         {"another extension is part of the name", example, {"e1m1.map"}, "Runtime error 002 at 0001:0010.\r\n", 2},
-        {"no name", [](const fs::path&) {}, {}, "usage: tamro-check NAME [--fgd FILE]\r\n(tamro-check --help tells more)\r\n", 0},
+        {"no name",
+         [](const fs::path&) {},
+         {},
+         "usage: tamro-check NAME [--fgd FILE]\r\n(tamro-check --help tells more)\r\n",
+         0},
         {"the version", [](const fs::path&) {}, {"--version"}, "tamro-check " TAMRO_VERSION "\r\n", 0},
     };
     for (const Case& c : cases) {
@@ -182,12 +186,13 @@ TEST(CheckProgram, ReadOnlyLevel) {
 #endif
     EXPECT_EQ(printable(run.out, true),
               printable("e1m1.k_b: read-only: tamro opens the level for writing too and ends with runtime error 005"
-                        " (clear the attribute with chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b)\r\n" +
+                        " at 0001:0010; make the file writable (chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b) or"
+                        " copy the level to a writable folder\r\n" +
                             entityFile +
-                            ": read-only: tamro opens the level for writing too and ends with runtime error 005"
-                            " (clear the attribute with chmod u+w " +
+                            ": read-only: tamro opens the level for writing too and ends with runtime error 005 at"
+                            " 0001:0110; make the file writable (chmod u+w " +
                             entityFile + ", on Windows attrib -r " + entityFile +
-                            ")\r\n"
+                            ") or copy the level to a writable folder\r\n"
                             "e1m1: 2 findings in 10 brushes and 4 entities\r\n",
                         true));
     EXPECT_EQ(run.status, 1);
