@@ -80,12 +80,12 @@ std::vector<std::string> readOnlyLines(const LevelData& level) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < level.sourceFiles.size(); ++i) {
         const std::string& name = level.sourceFiles[i].name;
-        const platform::FileHandle file = platform::openInput(name.c_str(), platform::Access::ReadWrite);
+        const platform::FileHandle file = platform::current().openInput(name.c_str(), platform::Access::ReadWrite);
         if (file != platform::NoFile) {
-            platform::closeFile(file);
+            platform::current().closeFile(file);
             continue;
         }
-        const int number = openFailureNumber(name);
+        const int number = platform::current().openFailureNumber(name);
         const std::string site(siteLocation(i == 0 ? Site::BrushOpen : Site::EntityOpen));
         if (number == errnum::WriteProtected) lines.push_back(sayText(Said::ReadOnlyFileSystem, {name, site}));
         if (number == errnum::AccessDenied) lines.push_back(sayText(Said::ReadOnlyFile, {name, site}));

@@ -1,5 +1,6 @@
 #include "driver/companion.h"
 
+#include "base/path.h"
 #include "base/text.h"
 
 #include "driver/console.h"
@@ -39,9 +40,8 @@ std::string levelBaseName(std::string_view argument) {
 std::string companionFileName(const CompanionArgs& args, std::string_view extension) {
     if (args.rest.empty()) return args.baseName + std::string(extension);
     std::string name = args.rest[0];
-    const std::size_t slash = name.find_last_of("/\\:");
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    if (dot != std::string::npos && dot >= folderPartLength(name)) name.resize(dot);
     return name + std::string(extension);
 }
 

@@ -22,12 +22,12 @@ LevelData loadKeptLevel(const std::string& baseName, platform::Access access) {
 
 void keepFile(const std::string& name) {
     platform::FileId id;
-    if (platform::pathId(name.c_str(), id) == 0) kept.push_back(id);
+    if (platform::current().pathId(name.c_str(), id) == 0) kept.push_back(id);
 }
 
 void refuseKeptFile(const std::string& name, Site site) {
     platform::FileId id;
-    if (platform::pathId(name.c_str(), id) != 0) return;  // no such file: nothing to lose
+    if (platform::current().pathId(name.c_str(), id) != 0) return;  // no such file: nothing to lose
     for (const platform::FileId& file : kept) {
         if (file == id) fatalError(errnum::AccessDenied, site);
     }

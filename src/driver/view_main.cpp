@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/decimal.h"
-#include "base/directory.h"
 #include "base/fatal.h"
+#include "base/path.h"
 #include "base/platform_io.h"
 #include "base/whole_file.h"
 #include "check/check.h"
@@ -63,12 +63,10 @@ std::string meaningOf(int number) {
 }
 
 int drawFolder(const std::string& folder) {
-    // The folder's own separator: a Windows path typed with backslashes keeps them.
-    const char separator = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/';
-    const std::string prefix = folder.back() == '/' || folder.back() == '\\' ? folder : folder + separator;
+    const std::string prefix = pathIn(folder, "");
     // Every level file of the folder is kept from the start, so that no
     // drawing takes the place of a level drawn after it.
-    for (const std::string& file : regularFileNames(prefix)) {
+    for (const std::string& file : platform::current().regularFileNames(prefix)) {
         if (levelBaseName(file) != file) keepFile(prefix + file);
     }
     std::vector<LevelCard> cards;
@@ -96,9 +94,8 @@ int drawFolder(const std::string& folder) {
 }
 
 int view(const CompanionArgs& args) {
-    if (args.rest.empty() && platform::isFolder(args.baseName.c_str())) return drawFolder(args.baseName);
-    const std::size_t slash = args.baseName.find_last_of("/\\:");
-    const std::string title = slash == std::string::npos ? args.baseName : args.baseName.substr(slash + 1);
+    if (args.rest.empty() && platform::current().isFolder(args.baseName.c_str())) return drawFolder(args.baseName);
+    const std::string title = args.baseName.substr(folderPartLength(args.baseName));
     drawLevel(args.baseName, title, companionFileName(args, ".svg"));
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "level/loader.h"
 
-#include "base/directory.h"
 #include "base/fatal.h"
-#include "base/os_error.h"
+#include "base/path.h"
 #include "base/platform_io.h"
 #include "base/text.h"
 
@@ -26,15 +25,10 @@ bool sameApartFromCase(const std::string& a, const std::string& b) { return lowe
 // differs from it in the case of a..z only, with the directory part as
 // typed; "" when there is none, or more than one to choose from.
 std::string otherCaseName(const std::string& name) {
-#ifdef _WIN32
-    const std::string::size_type cut = name.find_last_of("/\\:");
-#else
-    const std::string::size_type cut = name.find_last_of('/');
-#endif
-    const std::string directory = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    const std::string directory = name.substr(0, folderPartLength(name));
     const std::string file = name.substr(directory.size());
     std::string found;
-    for (const std::string& entry : regularFileNames(directory)) {
+    for (const std::string& entry : platform::current().regularFileNames(directory)) {
         if (entry == file || !sameApartFromCase(entry, file)) continue;
         if (!found.empty()) return std::string();
         found = directory + entry;
@@ -46,13 +40,13 @@ std::string otherCaseName(const std::string& name) {
 // the name opened. Only "not found" looks further; any failure on the file
 // found instead is its own.
 platform::FileHandle openLevelFile(std::string& name, platform::Access access, Site site) {
-    platform::FileHandle file = platform::openInput(name.c_str(), access);
+    platform::FileHandle file = platform::current().openInput(name.c_str(), access);
     if (file != platform::NoFile) return file;
-    const int number = openFailureNumber(name);
+    const int number = platform::current().openFailureNumber(name);
     std::string other = number == errnum::FileNotFound ? otherCaseName(name) : std::string();
     if (other.empty()) fatalError(number, site);
-    file = platform::openInput(other.c_str(), access);
-    if (file == platform::NoFile) fatalError(openFailureNumber(other), site);
+    file = platform::current().openInput(other.c_str(), access);
+    if (file == platform::NoFile) fatalError(platform::current().openFailureNumber(other), site);
     name = std::move(other);
     return file;
 }
@@ -62,7 +56,7 @@ platform::FileHandle openLevelFile(std::string& name, platform::Access access, S
 struct InputFile {
     platform::FileHandle file;
     ~InputFile() {
-        if (file != platform::NoFile) platform::closeFile(file);
+        if (file != platform::NoFile) platform::current().closeFile(file);
     }
 };
 
@@ -77,24 +71,25 @@ SourceFile loadRecords(std::string name, platform::Access access, std::vector<Re
     InputFile guard{file};
 
     platform::FileKind kind;
-    if (platform::fileKind(file, kind) != 0) fatalError(lastFailureNumber(), sites.size);
+    if (platform::current().fileKind(file, kind) != 0) fatalError(platform::current().lastFailureNumber(), sites.size);
     SourceFile source{std::move(name), {}};
-    if (platform::fileId(file, source.id) != 0) fatalError(lastFailureNumber(), sites.size);
+    if (platform::current().fileId(file, source.id) != 0)
+        fatalError(platform::current().lastFailureNumber(), sites.size);
     // A FIFO or a device has no size and may never end: refuse it as access denied.
     if (!kind.regular) fatalError(errnum::AccessDenied, sites.notRegular);
 
     std::array<std::uint8_t, Size> bytes;
     std::uint64_t position = 0;
     do {
-        const platform::IoResult got = platform::readBytes(file, bytes.data(), bytes.size());
-        if (got < 0) fatalError(lastFailureNumber(), sites.read);
+        const platform::IoResult got = platform::current().readBytes(file, bytes.data(), bytes.size());
+        if (got < 0) fatalError(platform::current().lastFailureNumber(), sites.read);
         if (static_cast<std::size_t>(got) < bytes.size()) fatalError(errnum::ShortRead, sites.shortRead);
         table.push_back(decode(bytes));
         position += bytes.size();
     } while (position < kind.size);
 
     guard.file = platform::NoFile;  // closed here, once, and the close checked
-    if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), sites.close);
+    if (platform::current().closeFile(file) != 0) fatalError(platform::current().lastFailureNumber(), sites.close);
     return source;
 }
 
