@@ -61,7 +61,6 @@ public:
     int fileId(platform::FileHandle file, platform::FileId& id) override;
     int pathId(const char* name, platform::FileId& id) override;
     bool isFolder(const char* name) override;  // a name that some file's path runs through
-    bool writable(const char*) override { return true; }
     platform::StandardOutput openStandardOutput() override;
     void endOnInterrupt(int) override {}
     std::vector<std::string> regularFileNames(const std::string& directory) override;
