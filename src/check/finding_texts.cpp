@@ -168,6 +168,10 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
      "key line {K} has a double quote inside an unquoted text: a map compiler keeps it, the game cannot read the "
      "compiled map's entities, and the editor flags it (\"contains double quotation marks\")",
      ""},
+    {Said::UnquotedNumber,
+     "key line {K} has the number {TOKEN} without quotes: a map compiler reads it, but the editor does not open the "
+     "map (\"Expected string\"); quote it",
+     ""},
     {Said::LongKey,
      "key line {K} has a key of {N} bytes: a map compiler warns (\"has long key\"), as the game's engines hold 30 at "
      "most",

@@ -57,6 +57,7 @@ enum class Said {
     EscapedQuoteInside,
     ByteOutsideQuotes,
     QuoteInUnquoted,
+    UnquotedNumber,
     LongKey,
     BraceValue,
     TrimmedKey,

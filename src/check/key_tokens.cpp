@@ -50,6 +50,29 @@ bool isBrushClass(std::string_view name) {
     return (name.starts_with("func_") || name.starts_with("trigger_")) && !isPointClass(name);
 }
 
+// "200", "-1.5", "+3", ".5", "1e3": what the editor's tokenizer takes for a number.
+bool looksLikeNumber(std::string_view text) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - start;
+    };
+    std::size_t count = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        count += digits();
+    }
+    if (count == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (digits() == 0) return false;
+    }
+    return at == text.size();
+}
+
 // Whether an "origin" value places nothing elsewhere: three zeros.
 bool zeroOrigin(std::string_view value) {
     std::size_t numbers = 0;
@@ -212,6 +235,14 @@ void checkEntity(const EntityRecord& entity, const EntityPlace& place, std::vect
             lineTexts.push_back(sayText(Said::ByteOutsideQuotes, {number, byteText(*tokens.byteBesideUnquoted)}));
         }
         if (tokens.quoteInUnquoted) lineTexts.push_back(sayText(Said::QuoteInUnquoted, {number}));
+        // The editor reads an unquoted text that looks like a number as a
+        // number, where it wants a key or a value.
+        for (const KeyToken& token : tokens.tokens) {
+            if (!token.quoted && looksLikeNumber(token.text)) {
+                lineTexts.push_back(sayText(Said::UnquotedNumber, {number, token.text}));
+                break;
+            }
+        }
         for (const KeyPair& pair : read.pairs) {
             if (pair.key.size() > LongestKey) {
                 lineTexts.push_back(

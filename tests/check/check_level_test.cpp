@@ -79,11 +79,11 @@ std::vector<Case> cases() {
     origin1.originFlag = 1;
     // Lines a compiler reads exactly as meant, and lines it refuses.
     EntityRecord freeForm =
-        entity({"classname light", "light 200", R"("wait""2")", R"("delay" "1" // lamp)", "// a note", "   "});
+        entity({"classname light", "message hello", R"("wait""2")", R"("delay" "1" // lamp)", "// a note", "   "});
     // Several pairs on a line, a line end between pairs, a key with blanks
     // at its ends, the escapes the compiler knows.
     EntityRecord manyPairs =
-        entity({R"("classname" "light" "light" "250")", "wait 2 delay 1", "\"style\" \"1\"\n\"speed\" \"2\"",
+        entity({R"("classname" "light" "light" "250")", "wait \"2\" delay \"1\"", "\"style\" \"1\"\n\"speed\" \"2\"",
                 R"("classname " "light")", R"("message" "The\nHall\t\\\x41\'\r\b\0")"});
     EntityRecord refused =
         entity({R"("classname" "light")", R"("a" "b" "c")", R"("lone")", "{", "}", R"("message" "say "hi"")"});
@@ -92,6 +92,7 @@ std::vector<Case> cases() {
     // What the compiler takes but warns about, or passes on for the game to misread.
     EntityRecord misread = entity({R"("classname" "light")", R"("wad" "c:\quake\gfx.wad")", R"("a" "b\")",
                                    R"("message" "say \"hi\" now")", "netname caf\xE9", R"(noise a"b)"});
+    EntityRecord unquotedNumbers = entity({"classname info_null", "light 200", R"("speed" -1.5)", "angle e5"});
     EntityRecord longKeys = entity({R"("classname" "info_null")", R"("abcdefghijklmnopqrstuvwxyz0123" "1")",
                                     R"("abcdefghijklmnopqrstuvwxyz01234" "1")",
                                     R"(" abcdefghijklmnopqrstuvwxyz0123 " "")", R"("target" "}")"});
@@ -280,7 +281,7 @@ std::vector<Case> cases() {
           "line): it stops at this entity (\"Line is incomplete\"); the editor reads on"}},
         {"key lines the compiler warns about or the game misreads",
          {cube()},
-         {world(), misread, longKeys},
+         {world(), misread, longKeys, unquotedNumbers},
          {"t.k_e:2: key line 2 holds the escape \"\\q\": a map compiler warns (\"Unrecognised string escape\") and "
           "keeps the backslash; write \"/\" in paths",
           "t.k_e:2: key line 3 ends a quoted text with \\\": a map compiler warns (\"escaped double-quote at end of "
@@ -301,7 +302,11 @@ std::vector<Case> cases() {
           "t.k_e:3: key line 5 has a value that starts with \"}\": the map compiles, but the game refuses it "
           "(\"closing brace without data\")",
           "t.k_e:3: \"target\" \"}\" is the \"targetname\" of no entity: the editor flags it (\"Missing entity link "
-          "target\"), and in the game it triggers nothing"}},
+          "target\"), and in the game it triggers nothing",
+          "t.k_e:4: key line 2 has the number 200 without quotes: a map compiler reads it, but the editor does not"
+          " open the map (\"Expected string\"); quote it",
+          "t.k_e:4: key line 3 has the number -1.5 without quotes: a map compiler reads it, but the editor does not"
+          " open the map (\"Expected string\"); quote it"}},
         {"an unclosed quote is named",
          {cube()},
          {world(), unclosed},
