@@ -22,7 +22,7 @@ void add(std::vector<Finding>& findings, const std::string& file, std::size_t re
     texts.clear();
 }
 
-std::string countText(std::size_t n) { return decimalText(static_cast<std::int64_t>(n)); }
+std::string numberText(std::size_t n) { return decimalText(static_cast<std::int64_t>(n)); }
 
 // What the compiler makes of the names that change the compile, brush by
 // brush in writing order.
@@ -112,7 +112,7 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files,
             }
         }
     }
-    const std::string stopping = stopsAt ? files.brushFile + ':' + countText(*stopsAt + 1) : std::string();
+    const std::string stopping = stopsAt ? files.brushFile + ':' + numberText(*stopsAt + 1) : std::string();
 
     // The origin and region brushes in writing order: entity by entity.
     SpecialBrushes special{std::vector<bool>(level.entityCount()), std::vector<bool>(level.entityCount()), {}};
@@ -121,7 +121,7 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files,
     for (std::size_t e = 0; e < level.entityCount(); ++e) {
         for (std::size_t i = 0; i < level.brushCount(); ++i) {
             if (level.brushTable[i].ownerEntity != e) continue;
-            special.check(level.brushTable[i], files.brushFile + ':' + countText(i + 1), specialTexts[i]);
+            special.check(level.brushTable[i], files.brushFile + ':' + numberText(i + 1), specialTexts[i]);
         }
     }
 
@@ -134,13 +134,13 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files,
     std::vector<Finding> findings;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < level.brushCount(); ++i) {
-        if (i == BrushCapacity) texts.push_back(sayText(Said::BeyondBrushes, {countText(level.brushCount())}));
+        if (i == BrushCapacity) texts.push_back(sayText(Said::BeyondBrushes, {numberText(level.brushCount())}));
         const BrushRecord& brush = level.brushTable[i];
         if (brush.ownerEntity >= level.entityCount()) {
             const std::string owner = decimalText(brush.ownerEntity);
             texts.push_back(level.entityCount() == 0
                                 ? sayText(Said::OwnerNoEntity, {owner})
-                                : sayText(Said::OwnerMissing, {owner, countText(level.entityCount() - 1)}));
+                                : sayText(Said::OwnerMissing, {owner, numberText(level.entityCount() - 1)}));
         } else {
             checkBrush(brush, stopsAt == i ? sayText(Said::AngleStops) : sayText(Said::AngleAgain, {stopping}), texts);
             for (std::string& text : specialTexts[i]) texts.push_back(std::move(text));
@@ -148,7 +148,7 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files,
         add(findings, files.brushFile, i + 1, texts);
     }
     for (std::size_t j = 0; j < level.entityCount(); ++j) {
-        if (j == EntityCapacity) texts.push_back(sayText(Said::BeyondEntities, {countText(level.entityCount())}));
+        if (j == EntityCapacity) texts.push_back(sayText(Said::BeyondEntities, {numberText(level.entityCount())}));
         checkEntity(level.entityTable[j], {j == 0, owned[j], special.originBrush[j], &targetnames, classes}, texts);
         add(findings, files.entityFile, j + 1, texts);
     }
@@ -156,16 +156,15 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files,
 }
 
 std::string findingLine(const Finding& finding) {
-    return finding.file + ':' + countText(finding.record) + ": " + finding.text;
+    return finding.file + ':' + numberText(finding.record) + ": " + finding.text;
 }
 
 std::string summaryLine(std::string_view baseName, std::size_t findingCount, std::size_t brushCount,
                         std::size_t entityCount) {
     std::string line(baseName);
     line += ": ";
-    line += findingCount == 0 ? std::string("no findings")
-                              : countText(findingCount) + (findingCount == 1 ? " finding" : " findings");
-    line += " in " + countText(brushCount) + " brushes and " + countText(entityCount) + " entities";
+    line += findingCount == 0 ? std::string("no findings") : countText(findingCount, "finding", "findings");
+    line += " in " + numberText(brushCount) + " brushes and " + numberText(entityCount) + " entities";
     return line;
 }
 

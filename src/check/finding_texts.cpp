@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
+
 namespace tamro {
 
 namespace {
@@ -289,10 +291,8 @@ std::string shownText(std::string_view text) {
 }
 
 std::string byteText(unsigned char byte) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text = "byte 0x";
-    text += Digits[byte >> 4];
-    text += Digits[byte & 15];
+    appendHex(text, byte);
     if (byte == ' ') text += " (a space)";
     if (byte == '\t') text += " (a tab)";
     return text;
