@@ -74,9 +74,6 @@ public:
     virtual int pathId(const char* name, FileId& id) = 0;
     // Whether `name` is a folder (links followed).
     virtual bool isFolder(const char* name) = 0;
-    // Whether the file `name` could be opened for writing by this process:
-    // false for a file with the read-only attribute or without write permission.
-    virtual bool writable(const char* name) = 0;
     virtual StandardOutput openStandardOutput() = 0;
     // Ctrl-C ends the process at once with `status` and no message. A POSIX
     // process started with SIGINT ignored (a background job) keeps it

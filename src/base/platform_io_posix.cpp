@@ -111,7 +111,6 @@ public:
     }
 
     // The effective ids decide, as they do for the open itself.
-    bool writable(const char* name) override { return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0; }
 
     StandardOutput openStandardOutput() override {
         if (!(::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF)) return StandardOutput{STDOUT_FILENO, true};

@@ -100,11 +100,6 @@ public:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
 
-    bool writable(const char* name) override {
-        const DWORD attributes = ::GetFileAttributesA(name);
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
-    }
-
     StandardOutput openStandardOutput() override {
         // No handle at all when the process was started with no console and no
         // redirection; writes then fail with the invalid-handle code.

@@ -72,7 +72,7 @@ TEST(WadProgram, LinesStatusAndFiles) {
              {"e1m1"},
              "wall1: 2 brushes\r\n"
              "wo od: 1 brush, left out: texture name holds byte 0x20 (a space): a map compiler splits the name there"
-             " and stops at this brush's face lines\r\n"
+             " and stops at this brush's face lines, and the editor does not open the map\r\n"
              "SKY2: 1 brush, a sky of 256 x 128\r\n"
              "+0lava: 1 brush, and the frame +1lava\r\n"
              "e1m1.wad: 4 textures, 1 name left out\r\n",
