@@ -10,6 +10,7 @@
 
 #include "base/decimal.h"
 #include "base/fatal.h"
+#include "base/text.h"
 #include "geometry/box_corner.h"
 #include "geometry/quick_rotation.h"
 #include "numeric/sine_cosine.h"
@@ -76,12 +77,8 @@ std::string ownName(const std::string& file) {
 }
 
 std::string hexColour(const Rgb& c) {
-    static constexpr char Digits[] = "0123456789abcdef";
     std::string text = "#";
-    for (const std::uint8_t v : {c.red, c.green, c.blue}) {
-        text += Digits[v >> 4];
-        text += Digits[v & 15];
-    }
+    for (const std::uint8_t v : {c.red, c.green, c.blue}) appendLowerHex(text, v);
     return text;
 }
 
@@ -942,7 +939,6 @@ MarkerKind markerKind(std::string_view classname) {
 }
 
 std::string xmlText(std::string_view bytes) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -962,8 +958,7 @@ std::string xmlText(std::string_view bytes) {
             default:
                 if (byte < 32 || byte > 126) {
                     text += "\\x";
-                    text += Digits[byte >> 4];
-                    text += Digits[byte & 15];
+                    appendHex(text, byte);
                 } else {
                     text += c;
                 }
@@ -995,8 +990,7 @@ std::string drawingOf(const LevelData& level, const std::vector<Finding>& findin
     out += "<rect width=\"" + num(PageWidth) + "\" height=\"" + num(height) + "\" fill=\"#ffffff\"/>\n";
     out += "<text x=\"20\" y=\"30\" font-size=\"18\">" + xmlText(title) + ": " +
            num(static_cast<Coord>(level.brushCount())) + " brushes, " + num(static_cast<Coord>(level.entityCount())) +
-           " entities, " + num(static_cast<Coord>(findings.size())) +
-           (findings.size() == 1 ? " finding" : " findings") + "</text>\n";
+           " entities, " + countText(findings.size(), "finding", "findings") + "</text>\n";
     const Coord common = std::min({fitScale(Top, m.bounds), fitScale(Front, m.bounds), fitScale(Side, m.bounds)});
     const std::string heading = std::string(title) + ": " + num(static_cast<Coord>(level.brushCount())) + " brushes, " +
                                 num(static_cast<Coord>(level.entityCount())) + " entities, " +
