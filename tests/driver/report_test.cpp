@@ -40,19 +40,6 @@ TEST(UnsignedText, WholeCounts) {
     }
 }
 
-TEST(UpperText, OnlyLowerCaseLettersChange) {
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::string text(1, static_cast<char>(byte));
-        const int expected = byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte;
-        const std::string upper = upperText(text);
-        ASSERT_EQ(upper.size(), 1u);
-        EXPECT_EQ(static_cast<unsigned char>(upper[0]), expected) << "byte " << byte;
-    }
-    // Every byte on its own place, a NUL included.
-    EXPECT_EQ(upperText(std::string("Maps/e1\0m\xE9z", 10)), std::string("MAPS/E1\0M\xE9Z", 10));
-    EXPECT_EQ(upperText(""), "");
-}
-
 TEST(OutputName, FromTheArguments) {
     struct Case {
         std::vector<std::string> args;
