@@ -21,17 +21,31 @@ constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::
 
 bool sameApartFromCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
 
-// Levels copied from old disks are often named in capitals (E1M1.K_B). For
-// a name that is not found as typed: the one entry of its directory that
-// differs from it in the case of a..z only, with the directory part as
-// typed; "" when there is none, or more than one to choose from.
-std::string otherCaseName(const std::string& name) {
+// The directory part of `name` with its last separator ("" for none).
+std::string directoryPart(const std::string& name) {
 #ifdef _WIN32
     const std::string::size_type cut = name.find_last_of("/\\:");
 #else
     const std::string::size_type cut = name.find_last_of('/');
 #endif
-    const std::string directory = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+}
+
+// Whether two directory parts name one folder: typed alike, or leading to
+// the same folder ("" is the current one).
+bool sameFolder(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    platform::FileId idA, idB;
+    return platform::pathId(a.empty() ? "." : a.c_str(), idA) == 0 &&
+           platform::pathId(b.empty() ? "." : b.c_str(), idB) == 0 && idA == idB;
+}
+
+// Levels copied from old disks are often named in capitals (E1M1.K_B). For
+// a name that is not found as typed: the one entry of its directory that
+// differs from it in the case of a..z only, with the directory part as
+// typed; "" when there is none, or more than one to choose from.
+std::string otherCaseName(const std::string& name) {
+    const std::string directory = directoryPart(name);
     const std::string file = name.substr(directory.size());
     std::string found;
     for (const std::string& entry : regularFileNames(directory)) {
@@ -111,9 +125,19 @@ LevelData loadLevel(const std::string& baseName, platform::Access access) {
 
 bool isOneOf(const std::vector<SourceFile>& files, const std::string& name) {
     platform::FileId id;
-    if (platform::pathId(name.c_str(), id) != 0) return false;  // no such file: nothing to lose
+    const bool exists = platform::pathId(name.c_str(), id) == 0;
+    const std::string directory = directoryPart(name);
+    const std::string file = name.substr(directory.size());
     for (const SourceFile& source : files) {
-        if (source.id == id) return true;
+        if (exists && source.id == id) return true;
+        // A new file beside a level file, named as it in other letter case,
+        // would be a second candidate of the lookup above: the level could
+        // no longer be read under its name.
+        const std::string sourceDirectory = directoryPart(source.name);
+        if (sameApartFromCase(source.name.substr(sourceDirectory.size()), file) &&
+            sameFolder(sourceDirectory, directory)) {
+            return true;
+        }
     }
     return false;
 }

@@ -18,9 +18,11 @@ namespace tamro {
 // a companion that writes nothing asks for reading only.
 LevelData loadLevel(const std::string& baseName, platform::Access access = platform::Access::ReadWrite);
 
-// Whether `name` leads to one of the files `level` was read from: typed
-// again, in other letter case, or through a hard or symbolic link. A file
-// written under such a name would take the level's place.
+// Whether `name` leads to one of the files `level` was read from (typed
+// again, in other letter case, or through a hard or symbolic link), or would
+// be a new file beside one of them named as it in other letter case. A file
+// written under such a name would take the level's place, or leave the
+// level's name to two files.
 bool isLevelFile(const LevelData& level, const std::string& name);
 
 // The same for files read from several levels.
