@@ -40,7 +40,7 @@ int writeWad(const tamro::CompanionArgs& args) {
     const std::vector<TextureUse> uses = textureUses(level);
     std::size_t leftOut = 0;
     for (const TextureUse& use : uses) {
-        std::string line = use.name + ": " + count(use.brushes);
+        std::string line = (use.name.empty() ? std::string("(no name)") : use.name) + ": " + count(use.brushes);
         if (use.leftOut) {
             line += ", left out: " + *use.leftOut;
             ++leftOut;
@@ -50,6 +50,7 @@ int writeWad(const tamro::CompanionArgs& args) {
         for (const std::string& frame : use.addedFrames) line += ", and the frame " + frame;
         writeConsoleLine(line);
     }
+    if (needsSkip(uses)) writeConsoleLine(std::string(SkipTexture) + ": no brush; map compilers ask for it");
     const std::vector<WadTexture> textures = wadTextures(uses);
     const std::string name = companionFileName(args, ".wad");
     writeWadFile(level, name, wadBytes(textures));

@@ -24,8 +24,8 @@ std::vector<std::string> wadNames(const fs::path& file) {
 
 const std::string ExampleLines =
     "floor1: 1 brush\r\nceil1: 1 brush\r\nwall1: 4 brushes\r\nmetal2: 2 brushes\r\nstone3: 1 brush\r\n"
-    "door1: 1 brush\r\n";
-const std::vector<std::string> ExampleNames{"floor1", "ceil1", "wall1", "metal2", "stone3", "door1"};
+    "door1: 1 brush\r\nskip: no brush; map compilers ask for it\r\n";
+const std::vector<std::string> ExampleNames{"floor1", "ceil1", "wall1", "metal2", "stone3", "door1", "skip"};
 
 // The wad is named after the map tamro writes for the same arguments.
 TEST(WadProgram, NamedAfterTheMap) {
@@ -47,7 +47,7 @@ TEST(WadProgram, NamedAfterTheMap) {
         fs::create_directory(dir / "maps");
         fs::create_directory(dir / "maps.old");
         const RunResult run = runBuilt(TAMRO_WAD_BINARY, dir.path(), c.args);
-        EXPECT_EQ(printable(run.out, true), printable(ExampleLines + c.wad + ": 6 textures\r\n", true));
+        EXPECT_EQ(printable(run.out, true), printable(ExampleLines + c.wad + ": 7 textures\r\n", true));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(wadNames(dir / c.wad), ExampleNames);
     }
@@ -66,11 +66,11 @@ TEST(WadProgram, LinesStatusAndFiles) {
     const std::vector<Case> cases{
         {"names left out",
          [](const fs::path& dir) {
-             writeLevel(
-                 dir / "e1m1",
-                 {box({}, {8, 8, 8}, 0, "wall1"), box({}, {8, 8, 8}, 0, "wo od"), box({}, {8, 8, 8}, 0, "SKY2"),
-                  box({}, {8, 8, 8}, 0, "+0lava"), box({}, {8, 8, 8}, 0, "WALL1"), box({}, {8, 8, 8}, 3, "lost")},
-                 {entity({R"("classname" "worldspawn")"})});
+             writeLevel(dir / "e1m1",
+                        {box({}, {8, 8, 8}, 0, "wall1"), box({}, {8, 8, 8}, 0, "wo od"), box({}, {8, 8, 8}, 0, "SKY2"),
+                         box({}, {8, 8, 8}, 0, "+0lava"), box({}, {8, 8, 8}, 0, "WALL1"), box({}, {8, 8, 8}, 3, "lost"),
+                         box({}, {8, 8, 8}, 0, "")},
+                        {entity({R"("classname" "worldspawn")"})});
          },
          {"e1m1"},
          "wall1: 2 brushes\r\n"
@@ -78,9 +78,11 @@ TEST(WadProgram, LinesStatusAndFiles) {
          " and stops at this brush's face lines\r\n"
          "SKY2: 1 brush, a sky of 256 x 128\r\n"
          "+0lava: 1 brush, and the frame +1lava\r\n"
-         "e1m1.wad: 4 textures, 1 name left out\r\n",
+         "(no name): 1 brush, left out: empty texture name: a map compiler stops at this brush's face lines\r\n"
+         "skip: no brush; map compilers ask for it\r\n"
+         "e1m1.wad: 5 textures, 2 names left out\r\n",
          1,
-         {"wall1", "sky2", "+0lava", "+1lava"}},
+         {"wall1", "sky2", "+0lava", "+1lava", "skip"}},
     // A link named as the wad leads to the level: refused before
     // anything is written (symbolic links are POSIX's).
 #ifndef _WIN32
