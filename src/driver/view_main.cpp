@@ -92,8 +92,15 @@ int drawFolder(const std::string& folder) {
     return unreadable ? 1 : 0;
 }
 
+// A folder named as the level beside it (e1m1/ and e1m1.k_b) leaves the
+// level the name; "e1m1/", with its separator, means the folder.
+bool namesFolder(const std::string& name) {
+    if (name.back() == '/' || name.back() == '\\') return true;
+    return platform::isFolder(name.c_str()) && !levelFilePresent(name + ".k_b");
+}
+
 int view(const CompanionArgs& args) {
-    if (args.rest.empty() && platform::isFolder(args.baseName.c_str())) return drawFolder(args.baseName);
+    if (args.rest.empty() && namesFolder(args.baseName)) return drawFolder(args.baseName);
     const std::size_t slash = args.baseName.find_last_of("/\\:");
     const std::string title = slash == std::string::npos ? args.baseName : args.baseName.substr(slash + 1);
     std::vector<SourceFile> read;

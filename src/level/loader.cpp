@@ -1,5 +1,7 @@
 #include "level/loader.h"
 
+#include <algorithm>
+
 #include "base/directory.h"
 #include "base/fatal.h"
 #include "base/os_error.h"
@@ -45,15 +47,8 @@ bool sameFolder(const std::string& a, const std::string& b) {
 // differs from it in the case of a..z only, with the directory part as
 // typed; "" when there is none, or more than one to choose from.
 std::string otherCaseName(const std::string& name) {
-    const std::string directory = directoryPart(name);
-    const std::string file = name.substr(directory.size());
-    std::string found;
-    for (const std::string& entry : regularFileNames(directory)) {
-        if (entry == file || !sameApartFromCase(entry, file)) continue;
-        if (!found.empty()) return std::string();
-        found = directory + entry;
-    }
-    return found;
+    const std::vector<std::string> found = namesInOtherCase(name);
+    return found.size() == 1 ? found[0] : std::string();
 }
 
 // Opens a level file, or raises the open's error at `site`; `name` becomes
@@ -113,6 +108,23 @@ SourceFile loadRecords(std::string name, platform::Access access, std::vector<Re
 }
 
 }  // namespace
+
+std::vector<std::string> namesInOtherCase(const std::string& name) {
+    const std::string directory = directoryPart(name);
+    const std::string file = name.substr(directory.size());
+    std::vector<std::string> found;
+    for (const std::string& entry : regularFileNames(directory)) {
+        if (entry != file && sameApartFromCase(entry, file)) found.push_back(directory + entry);
+    }
+    return found;
+}
+
+bool levelFilePresent(const std::string& name) {
+    const std::string directory = directoryPart(name);
+    const std::vector<std::string> entries = regularFileNames(directory);
+    if (std::find(entries.begin(), entries.end(), name.substr(directory.size())) != entries.end()) return true;
+    return namesInOtherCase(name).size() == 1;
+}
 
 LevelData loadLevel(const std::string& baseName, platform::Access access) {
     LevelData level;

@@ -14,9 +14,18 @@
 
 namespace tamro {
 
-// The converter opens the files for reading and writing, as it always has;
-// a companion that writes nothing asks for reading only.
+// The converter opens the files for reading and writing (a read-only level
+// ends its run with 5); a companion that writes nothing asks for reading only.
 LevelData loadLevel(const std::string& baseName, platform::Access access = platform::Access::ReadWrite);
+
+// The regular files beside `name` whose names differ from its own in the
+// case of a..z only, the directory part as typed: the candidates the loader
+// looks at when `name` is not found (it takes one only when it is alone).
+std::vector<std::string> namesInOtherCase(const std::string& name);
+
+// Whether the loader would find a level file `name`: as typed, or as the one
+// regular file beside it in other letter case.
+bool levelFilePresent(const std::string& name);
 
 // Whether `name` leads to one of the files `level` was read from (typed
 // again, in other letter case, or through a hard or symbolic link), or would

@@ -99,6 +99,28 @@ TEST(ViewProgram, LinesStatusAndFiles) {
          5,
          {"maps/e1m1.k_b", "maps/e1m1.k_e", "maps/e1m1.svg", "maps/index.html"}},
 #endif
+        // A folder named as the level beside it: the name is the level's,
+        // the name with its separator the folder's.
+        {"a level beside a folder of its name",
+         [](const fs::path& dir) {
+             copyExample(dir, "E1M1");
+             fs::create_directory(dir / "e1m1");
+             copyExample(dir / "e1m1", "hall");
+         },
+         {"e1m1"},
+         std::string("e1m1.svg") + ExampleSummary,
+         0,
+         {"E1M1.k_b", "E1M1.k_e", "e1m1.svg", "e1m1/hall.k_b", "e1m1/hall.k_e"}},
+        {"the folder beside a level of its name",
+         [](const fs::path& dir) {
+             copyExample(dir, "e1m1");
+             fs::create_directory(dir / "e1m1");
+             copyExample(dir / "e1m1", "hall");
+         },
+         {"e1m1/"},
+         "e1m1/hall.svg: 10 brushes, 4 entities, 0 findings\r\ne1m1/index.html: 1 level\r\n",
+         0,
+         {"e1m1.k_b", "e1m1.k_e", "e1m1/hall.k_b", "e1m1/hall.k_e", "e1m1/hall.svg", "e1m1/index.html"}},
         {"an empty folder",
          [](const fs::path& dir) { fs::create_directory(dir / "maps"); },
          {"maps/"},
