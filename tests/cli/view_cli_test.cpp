@@ -64,11 +64,16 @@ TEST(ViewProgram, LinesStatusAndFiles) {
              fs::create_symlink("e1m1.k_e", dir / "e1m1.svg");
          },
          {"e1m1"},
-         "Runtime error 005 at 0005:0010.\r\n",
+         "e1m1.svg: access denied, or it would take the place of a level file\r\nRuntime error 005 at 0005:0010.\r\n",
          5,
          {"e1m1.k_b", "e1m1.k_e", "e1m1.svg"}},
 #endif
-        {"no level", [](const fs::path&) {}, {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2, {}},
+        {"no level",
+         [](const fs::path&) {},
+         {"e1m1"},
+         "e1m1.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n",
+         2,
+         {}},
         // A folder: a card per level, DOS-era capitals too; the page is
         // written even though one level cannot be read.
         {"a folder",
