@@ -21,7 +21,7 @@ inline constexpr FileHandle NoFile = -1;
 using IoResult = std::int64_t;
 
 // What an input is opened for: the converter asks for read and write access
-// as the level format always has; the companions, which write nothing, for
+// (a read-only level ends its run with 5); the companions, which write nothing, for
 // reading only, so that a read-only level (from a CD or an archive) opens.
 enum class Access { ReadWrite, ReadOnly };
 

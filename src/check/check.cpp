@@ -312,10 +312,10 @@ void add(std::vector<Finding>& findings, const std::string& file, std::size_t re
     texts.clear();
 }
 
-std::string beyondText(std::size_t count, std::size_t capacity, std::string_view records, std::string_view table) {
-    return decimalText(static_cast<std::int64_t>(count)) + ' ' + std::string(records) + ", beyond the " +
-           decimalText(static_cast<std::int64_t>(capacity)) + " of the classic " + std::string(table) +
-           " table: older tools cannot load this level";
+std::string beyondText(std::size_t count, std::size_t capacity, std::string_view records) {
+    return decimalText(static_cast<std::int64_t>(count)) + ' ' + std::string(records) + ", beyond the level format's " +
+           decimalText(static_cast<std::int64_t>(capacity)) +
+           ": tamro converts them all, a program that keeps to the format's capacity cannot load this level";
 }
 
 }  // namespace
@@ -411,7 +411,7 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
     std::vector<Finding> findings;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < level.brushCount(); ++i) {
-        if (i == BrushCapacity) texts.push_back(beyondText(level.brushCount(), BrushCapacity, "brushes", "brush"));
+        if (i == BrushCapacity) texts.push_back(beyondText(level.brushCount(), BrushCapacity, "brushes"));
         const BrushRecord& brush = level.brushTable[i];
         if (brush.ownerEntity >= level.entityCount()) {
             const std::string last = level.entityCount() == 0
@@ -432,7 +432,7 @@ std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files)
         add(findings, files.brushFile, i + 1, texts);
     }
     for (std::size_t j = 0; j < level.entityCount(); ++j) {
-        if (j == EntityCapacity) texts.push_back(beyondText(level.entityCount(), EntityCapacity, "entities", "entity"));
+        if (j == EntityCapacity) texts.push_back(beyondText(level.entityCount(), EntityCapacity, "entities"));
         checkEntity(level.entityTable[j], j == 0, owned[j], texts);
         add(findings, files.entityFile, j + 1, texts);
     }
@@ -461,7 +461,8 @@ std::string summaryLine(std::string_view baseName, std::size_t findingCount, std
     line += ": ";
     line += findingCount == 0 ? std::string("no findings")
                               : count(findingCount) + (findingCount == 1 ? " finding" : " findings");
-    line += " in " + count(brushCount) + " brushes and " + count(entityCount) + " entities";
+    line += " in " + count(brushCount) + (brushCount == 1 ? " brush and " : " brushes and ") + count(entityCount) +
+            (entityCount == 1 ? " entity" : " entities");
     return line;
 }
 

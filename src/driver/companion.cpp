@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "base/own_console.h"
 #include "base/platform_io.h"
 #include "base/text.h"
 #include "level/loader.h"
@@ -139,7 +140,7 @@ std::string companionFileName(const CompanionArgs& args, std::string_view extens
 
 int runCompanion(int argc, char** argv, const CompanionInfo& info, CompanionBody body) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return runGuarded([&] {
+    const int status = runGuarded([&] {
         const std::string usage = "usage: " + std::string(info.program) + ' ' + std::string(info.usage);
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "/?")) {
             writeConsoleLine(usage);
@@ -165,6 +166,8 @@ int runCompanion(int argc, char** argv, const CompanionInfo& info, CompanionBody
             throw;
         }
     });
+    holdOwnConsole();  // a file dropped onto the program in Explorer: its lines stay to be read
+    return status;
 }
 
 }  // namespace tamro

@@ -291,10 +291,10 @@ std::vector<Case> cases() {
         {"beyond the tables",
          manyBrushes,
          manyEntities,
-         {"t.k_b:652: 652 brushes, beyond the 651 of the classic brush table: older tools cannot load"
-          " this level",
-          "t.k_e:102: 102 entities, beyond the 101 of the classic entity table: older tools cannot load"
-          " this level"}},
+         {"t.k_b:652: 652 brushes, beyond the level format's 651: tamro converts them all, a program that keeps"
+          " to the format's capacity cannot load this level",
+          "t.k_e:102: 102 entities, beyond the level format's 101: tamro converts them all, a program that keeps"
+          " to the format's capacity cannot load this level"}},
     };
 }
 
@@ -323,7 +323,7 @@ TEST(CheckLevel, TheShippedExampleIsSound) {
 
 TEST(CheckLevel, SummaryCountsFindingsBrushesAndEntities) {
     EXPECT_EQ(summaryLine("e1m1", 0, 10, 4), "e1m1: no findings in 10 brushes and 4 entities");
-    EXPECT_EQ(summaryLine("maps/e1m1", 1, 1, 1), "maps/e1m1: 1 finding in 1 brushes and 1 entities");
+    EXPECT_EQ(summaryLine("maps/e1m1", 1, 1, 1), "maps/e1m1: 1 finding in 1 brush and 1 entity");
     EXPECT_EQ(summaryLine("x", 12, 65536, 101), "x: 12 findings in 65536 brushes and 101 entities");
 }
 

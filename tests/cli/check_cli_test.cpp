@@ -43,7 +43,7 @@ TEST(CheckProgram, LinesAndStatus) {
          "bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
          "bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
          " brush is left out of the map\r\n"
-         "bad: 2 findings in 2 brushes and 1 entities\r\n",
+         "bad: 2 findings in 2 brushes and 1 entity\r\n",
          1},
         {"a level in a folder",
          [](const fs::path& dir) {
@@ -54,7 +54,7 @@ TEST(CheckProgram, LinesAndStatus) {
          "maps/bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
          "maps/bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0:"
          " the brush is left out of the map\r\n"
-         "maps/bad: 2 findings in 2 brushes and 1 entities\r\n",
+         "maps/bad: 2 findings in 2 brushes and 1 entity\r\n",
          1},
         {"names in capitals, typed in lower case",
          capitals,
@@ -98,7 +98,7 @@ TEST(CheckProgram, LinesAndStatus) {
          "BAD.K_B:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
          "BAD.K_B:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
          " brush is left out of the map\r\n"
-         "bad: 2 findings in 2 brushes and 1 entities\r\n",
+         "bad: 2 findings in 2 brushes and 1 entity\r\n",
          1},
 #endif
         // A level named as a person has it at hand: a file's own name, dots in folders.

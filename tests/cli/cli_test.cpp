@@ -199,8 +199,9 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
 // Successful runs: the report bytes, the map file named as the arguments say,
 // and no other file created.
 
-// Counts are shown whole, also past the classic table capacities and past
-// 16 bits (where 1.0 showed the low 16 bits: "0 brushes read.").
+// Counts are shown whole, also past the level format's capacities (651
+// brushes, 101 entities) and past 16 bits (not their low 16 bits: "0 brushes
+// read.").
 TEST(CliReport, CountsAreShownWhole) {
     struct Case {
         const char* name;

@@ -44,12 +44,12 @@ TEST(LevelDrawing, SameLevelSameBytes) {
     EXPECT_NE(drawingOf(smallLevel()), drawingOf(LevelData{{box({}, {8, 8, 8}, 0, "a")}, {entity({})}}));
 }
 
-// Past the classic world the +-4096 square is drawn; within it, not.
-TEST(LevelDrawing, ClassicWorldSquareOnlyWhenReachedPast) {
+// Past the engines' world the +-4096 square is drawn; within it, not.
+TEST(LevelDrawing, EngineWorldSquareOnlyWhenReachedPast) {
     const LevelData inside{{box({4000, 0, 0}, {32, 32, 32}, 0, "a")}, {entity({R"("classname" "worldspawn")"})}};
     const LevelData past{{box({4100, 0, 0}, {32, 32, 32}, 0, "a")}, {entity({R"("classname" "worldspawn")"})}};
-    EXPECT_EQ(drawingOf(inside).find("classic-world"), std::string::npos);
-    EXPECT_NE(drawingOf(past).find("classic-world"), std::string::npos);
+    EXPECT_EQ(drawingOf(inside).find("engine-world"), std::string::npos);
+    EXPECT_NE(drawingOf(past).find("engine-world"), std::string::npos);
 }
 
 TEST(MarkerKind, ByClassname) {
