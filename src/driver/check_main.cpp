@@ -25,7 +25,8 @@ constexpr tamro::CompanionInfo Info{
 int checkNamedLevel(const tamro::CompanionArgs& args) {
     using namespace tamro;
     // Reading only: a read-only level is checked, and named as such below.
-    const LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    takeNamesOnDisk(level);  // findings name the files as they are spelled on disk
     const std::vector<Finding> findings = checkLevel(level, levelFiles(level, args.baseName));
     const std::vector<std::string> readOnly = readOnlyLines(level);
     for (const std::string& line : readOnly) writeConsoleLine(line);

@@ -46,7 +46,8 @@ std::string summary(const LevelData& level, std::size_t findings) {
 // The level's files are added to `read`, so that no later file takes their place.
 LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name,
                     std::vector<SourceFile>& read) {
-    const LevelData level = loadLevel(baseName, platform::Access::ReadOnly);
+    LevelData level = loadLevel(baseName, platform::Access::ReadOnly);
+    takeNamesOnDisk(level);  // findings name the files as they are spelled on disk
     read.insert(read.end(), level.sourceFiles.begin(), level.sourceFiles.end());
     const LevelFiles files = levelFiles(level, baseName);
     const std::vector<Finding> findings = checkLevel(level, files);

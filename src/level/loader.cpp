@@ -126,6 +126,17 @@ bool levelFilePresent(const std::string& name) {
     return namesInOtherCase(name).size() == 1;
 }
 
+void takeNamesOnDisk(LevelData& level) {
+    for (SourceFile& source : level.sourceFiles) {
+        const std::string directory = directoryPart(source.name);
+        const std::vector<std::string> entries = regularFileNames(directory);
+        const std::string file = source.name.substr(directory.size());
+        if (std::find(entries.begin(), entries.end(), file) != entries.end()) continue;
+        const std::vector<std::string> others = namesInOtherCase(source.name);
+        if (others.size() == 1) source.name = others[0];
+    }
+}
+
 LevelData loadLevel(const std::string& baseName, platform::Access access) {
     LevelData level;
     level.brushTable.reserve(BrushCapacity);

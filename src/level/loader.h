@@ -18,6 +18,12 @@ namespace tamro {
 // ends its run with 5); a companion that writes nothing asks for reading only.
 LevelData loadLevel(const std::string& baseName, platform::Access access = platform::Access::ReadWrite);
 
+// Gives each file of `level` the spelling it has in its directory, where the
+// system opened it under a name in other letter case (Windows does), so that
+// what is said about a file names it as the user sees it: E1M1.K_B, not the
+// e1m1.k_b typed. Names that are not listed so stay as they are.
+void takeNamesOnDisk(LevelData& level);
+
 // The regular files beside `name` whose names differ from its own in the
 // case of a..z only, the directory part as typed: the candidates the loader
 // looks at when `name` is not found (it takes one only when it is alone).
