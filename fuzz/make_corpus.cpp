@@ -124,6 +124,23 @@ std::string largeTurns() {
     return seed(brushes, std::vector<EntityRecord>{entity({R"("classname" "worldspawn")"})});
 }
 
+// The longest brush blocks: every corner coordinate six characters and a
+// texture of 17 bytes, once with a length byte above the room.
+std::string longestBlocks() {
+    const BrushRecord spread{.centerX = -20000,
+                             .centerY = -20000,
+                             .centerZ = -20000,
+                             .halfExtentX = 5000,
+                             .halfExtentY = 5000,
+                             .halfExtentZ = 5000,
+                             .texture = texture("AAAAAAAAAAAAAAAAA")};
+    BrushRecord corner{
+        .centerX = -32768, .centerY = -32768, .centerZ = -32768, .texture = texture("BBBBBBBBBBBBBBBBB")};
+    corner.texture.length = 255;
+    return seed(std::vector<BrushRecord>{spread, corner},
+                std::vector<EntityRecord>{entity({R"("classname" "worldspawn")"})});
+}
+
 // Two whole entities and a cut-short third.
 std::string cutShort() {
     const std::string entities =
@@ -146,7 +163,8 @@ int main(int argc, char** argv) {
                                                          {"edges", edges()},
                                                          {"quarter-turns", quarterTurns()},
                                                          {"large-turns", largeTurns()},
-                                                         {"cut-short", cutShort()}};
+                                                         {"cut-short", cutShort()},
+                                                         {"longest-blocks", longestBlocks()}};
     for (const auto& [name, bytes] : seeds) writeFile(dir / name, bytes);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "base/windows_api.h"
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace tamro {
@@ -25,6 +26,26 @@ std::string parentDirectory(const std::string& path) {
 bool isDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The name a chain of symbolic links ends at: a creation through a link
+// whose target is missing makes the target, so the target's directory is
+// the one that decides between a missing file and a missing directory.
+std::string linkEnd(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ::ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return path;
+        target.resize(static_cast<std::size_t>(length));
+        if (target.front() != '/') {
+            const std::string parent = parentDirectory(path);
+            if (!parent.empty()) target = (parent == "/" ? parent : parent + '/') + target;
+        }
+        path = std::move(target);
+    }
+    return path;
 }
 #endif
 
@@ -102,7 +123,7 @@ int lastFailureNumber() { return osErrorNumber(errno); }
 int openFailureNumber(const std::string& path) {
     const int errnoValue = errno;
     if (errnoValue != ENOENT) return osErrorNumber(errnoValue);
-    const std::string parent = parentDirectory(path);
+    const std::string parent = parentDirectory(linkEnd(path));
     if (parent.empty()) return errnum::FileNotFound;
     return isDirectory(parent) ? errnum::FileNotFound : errnum::PathNotFound;
 }

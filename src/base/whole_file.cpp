@@ -8,6 +8,14 @@ namespace tamro {
 void writeWholeFile(const std::string& name, std::string_view bytes, const WholeFileSites& sites) {
     const platform::FileHandle file = platform::createOutput(name.c_str());
     if (file == platform::NoFile) fatalError(openFailureNumber(name), sites.create);
+    // A failed write leaves the file closed, so that a run that goes on after
+    // the error (a folder of drawings) keeps its descriptors.
+    struct Guard {
+        platform::FileHandle file;
+        ~Guard() {
+            if (file != platform::NoFile) platform::closeFile(file);
+        }
+    } guard{file};
     // Pieces of at most 64 KiB, each checked as it returns.
     constexpr std::size_t Piece = 65536;
     while (!bytes.empty()) {
@@ -17,6 +25,7 @@ void writeWholeFile(const std::string& name, std::string_view bytes, const Whole
         if (static_cast<std::size_t>(written) < size) fatalError(errnum::ShortWrite, sites.write);
         bytes.remove_prefix(size);
     }
+    guard.file = platform::NoFile;  // closed here, once, and the close checked
     if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), sites.close);
 }
 

@@ -55,26 +55,16 @@ bool pairWrapped(std::int16_t a, std::int16_t b, std::int16_t newA, std::int16_t
 }
 
 // Corners 1..8 that wrap on their way through the model: the sign applied to
-// a half-extent, each of the three rotations, the centre added. The model
-// itself gives the state after each step: the same brush with the later
-// rotations at angle 0 (exactly no turn) and no centre.
-std::vector<std::string> wrappedCorners(const BrushRecord& brush, const std::array<Point, 8>& final) {
-    BrushRecord step = brush;
-    step.centerX = step.centerY = step.centerZ = 0;
-    step.angleX = step.angleY = step.angleZ = Real6{};
-    const std::array<Point, 8> signedExtents = quickBoxCorners(step);
-    step.angleX = brush.angleX;
-    const std::array<Point, 8> afterX = quickBoxCorners(step);
-    step.angleY = brush.angleY;
-    const std::array<Point, 8> afterY = quickBoxCorners(step);
-    step.angleZ = brush.angleZ;
-    const std::array<Point, 8> afterZ = quickBoxCorners(step);
+// a half-extent, each of the three rotations, the centre added. `steps` are
+// the states the model's walk passed through on its way to `final`.
+std::vector<std::string> wrappedCorners(const BrushRecord& brush, const CornerSteps& steps,
+                                        const std::array<Point, 8>& final) {
     const Rotation x = rotationOf(brush.angleX), y = rotationOf(brush.angleY), z = rotationOf(brush.angleZ);
 
     std::vector<std::string> corners;
     for (std::size_t k = 0; k < 8; ++k) {
         const CornerSign& sign = CornerSigns[k];
-        const Point &p0 = signedExtents[k], &p1 = afterX[k], &p2 = afterY[k], &p3 = afterZ[k];
+        const Point &p0 = steps.signedExtents[k], &p1 = steps.afterX[k], &p2 = steps.afterY[k], &p3 = steps.afterZ[k];
         const bool wraps = wrapped(p0.x, sign.x * brush.halfExtentX) || wrapped(p0.y, sign.y * brush.halfExtentY) ||
                            wrapped(p0.z, sign.z * brush.halfExtentZ) || pairWrapped(p0.y, p0.z, p1.y, p1.z, x) ||
                            pairWrapped(p1.x, p1.z, p2.x, p2.z, y) || pairWrapped(p2.x, p2.y, p3.x, p3.y, z) ||
@@ -168,14 +158,15 @@ void checkBrush(const BrushRecord& brush, const std::string& angle, std::vector<
     }
 
     std::optional<std::array<Point, 8>> corners;
+    CornerSteps steps;
     try {
-        corners = quickBoxCorners(brush);
+        corners = quickBoxCorners(brush, &steps);
     } catch (const FatalError& error) {
         if (error.number != errnum::TrigRange) throw;
         texts.push_back(angle);
         return;
     }
-    const std::vector<std::string> wrapping = wrappedCorners(brush, *corners);
+    const std::vector<std::string> wrapping = wrappedCorners(brush, steps, *corners);
     if (!wrapping.empty()) {
         texts.push_back((wrapping.size() == 1 ? "corner " : "corners ") + listText(wrapping) +
                         (wrapping.size() == 1 ? " wraps" : " wrap") +

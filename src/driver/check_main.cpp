@@ -1,4 +1,4 @@
-// tamro-check NAME: reads a level as tamro does and prints what in it a map
+// tamro-check NAME (checkMain): reads a level as tamro does and prints what in it a map
 // compiler or editor refuses or flags, or what the conversion drops; then one
 // summary line. Status 0 for no finding, 1 for findings, the fatal-error
 // number when the level cannot be read.
@@ -8,6 +8,8 @@
 #include "check/check.h"
 #include "driver/companion.h"
 #include "driver/console.h"
+#include "driver/kept_files.h"
+#include "driver/run.h"
 #include "level/loader.h"
 
 namespace {
@@ -25,7 +27,7 @@ constexpr tamro::CompanionInfo Info{
 int checkNamedLevel(const tamro::CompanionArgs& args) {
     using namespace tamro;
     // Reading only: a read-only level is checked, and named as such below.
-    LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    LevelData level = loadKeptLevel(args.baseName, platform::Access::ReadOnly);
     takeNamesOnDisk(level);  // findings name the files as they are spelled on disk
     const std::vector<Finding> findings = checkLevel(level, levelFiles(level, args.baseName));
     const std::vector<std::string> readOnly = readOnlyLines(level);
@@ -38,4 +40,8 @@ int checkNamedLevel(const tamro::CompanionArgs& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, checkNamedLevel); }
+namespace tamro {
+
+int checkMain(int argc, char** argv) { return runCompanion(argc, argv, Info, checkNamedLevel); }
+
+}  // namespace tamro

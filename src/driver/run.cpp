@@ -5,19 +5,20 @@
 #include "base/fatal.h"
 #include "base/platform_io.h"
 #include "driver/console.h"
+#include "driver/kept_files.h"
 #include "driver/report.h"
-#include "level/loader.h"
 #include "mapout/map_writer.h"
 
 namespace tamro {
 
 int convertLevel(const std::vector<std::string>& args) {
     const std::string& baseName = args[0];
-    const LevelData level = loadLevel(baseName);
+    const LevelData level = loadKeptLevel(baseName, platform::Access::ReadWrite);
     const std::string mapName = outputName(args);
     for (const std::string& line : reportLines(baseName, level.brushCount(), level.entityCount(), mapName)) {
         writeConsoleLine(line);
     }
+    refuseKeptFile(mapName, Site::MapCreate);
     writeMap(level, mapName);
     return 0;
 }
@@ -26,6 +27,7 @@ int runGuarded(const std::function<int()>& body) {
     // Ctrl-C ends the run at once with its status and no message; partial files stay.
     platform::endOnInterrupt(errnum::Interrupted);
     guardConsole();
+    forgetKeptFiles();
     try {
         return body();
     } catch (const FatalError& error) {

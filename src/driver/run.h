@@ -27,7 +27,10 @@ int runGuarded(const std::function<int()>& body);
 // Load, report, write the map; 0 when the map is written.
 int convertLevel(const std::vector<std::string>& args);
 
-// tamro's whole run, as its main and an in-process test start it.
+// Each program's whole run, as its main and an in-process test start it.
 int tamroMain(int argc, char** argv);
+int checkMain(int argc, char** argv);
+int wadMain(int argc, char** argv);
+int viewMain(int argc, char** argv);
 
 }  // namespace tamro

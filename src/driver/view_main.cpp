@@ -1,4 +1,4 @@
-// tamro-view NAME [OUT]: the level drawn from the top, the front and the
+// tamro-view NAME [OUT] (viewMain): the level drawn from the top, the front and the
 // side, with its entities and the findings of tamro-check, as NAME.svg (or
 // OUT with .svg for its extension). tamro-view DIR: a drawing for each level
 // of the folder and DIR/index.html, a page with a card for each. Status 0
@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "base/decimal.h"
+#include "base/directory.h"
 #include "base/fatal.h"
 #include "base/platform_io.h"
 #include "base/whole_file.h"
 #include "check/check.h"
 #include "driver/companion.h"
 #include "driver/console.h"
+#include "driver/kept_files.h"
+#include "driver/run.h"
 #include "level/loader.h"
 #include "view/drawing.h"
 #include "view/folder_page.h"
@@ -43,18 +46,15 @@ std::string summary(const LevelData& level, std::size_t findings) {
 }
 
 // Loads, checks and draws one level into `name`; the counts for its card.
-// The level's files are added to `read`, so that no later file takes their place.
-LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name,
-                    std::vector<SourceFile>& read) {
-    LevelData level = loadLevel(baseName, platform::Access::ReadOnly);
+LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name) {
+    LevelData level = loadKeptLevel(baseName, platform::Access::ReadOnly);
     takeNamesOnDisk(level);  // findings name the files as they are spelled on disk
-    read.insert(read.end(), level.sourceFiles.begin(), level.sourceFiles.end());
     const LevelFiles files = levelFiles(level, baseName);
     const std::vector<Finding> findings = checkLevel(level, files);
-    if (isLevelFile(level, name)) fatalError(errnum::AccessDenied, Site::ViewCreate);
+    refuseKeptFile(name, Site::ViewCreate);
     writeWholeFile(name, levelDrawing(level, findings, files, title), DrawingSites);
     writeConsoleLine(name + ": " + summary(level, findings.size()));
-    return LevelCard{title, {}, level.brushCount(), level.entityCount(), findings.size(), {}, {}};
+    return LevelCard{title, {}, level.brushCount(), level.entityCount(), findings.size(), {}, {}, textureRows(level)};
 }
 
 std::string meaningOf(int number) {
@@ -68,13 +68,17 @@ int drawFolder(const std::string& folder) {
     // The folder's own separator: a Windows path typed with backslashes keeps them.
     const char separator = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/';
     const std::string prefix = folder.back() == '/' || folder.back() == '\\' ? folder : folder + separator;
+    // Every level file of the folder is kept from the start, so that no
+    // drawing takes the place of a level drawn after it.
+    for (const std::string& file : regularFileNames(prefix)) {
+        if (levelBaseName(file) != file) keepFile(prefix + file);
+    }
     std::vector<LevelCard> cards;
-    std::vector<SourceFile> read;
     bool unreadable = false;
     for (const std::string& base : levelNames(folder)) {
         const std::string drawing = base + ".svg";
         try {
-            LevelCard card = drawLevel(prefix + base, base, prefix + drawing, read);
+            LevelCard card = drawLevel(prefix + base, base, prefix + drawing);
             card.drawing = drawing;
             cards.push_back(std::move(card));
         } catch (const FatalError& error) {
@@ -86,7 +90,7 @@ int drawFolder(const std::string& folder) {
         }
     }
     const std::string page = prefix + "index.html";
-    if (isOneOf(read, page)) fatalError(errnum::AccessDenied, Site::PageCreate);
+    refuseKeptFile(page, Site::PageCreate);
     writeWholeFile(page, folderPage(folder, cards), {Site::PageCreate, Site::PageWrite, Site::PageClose});
     writeConsoleLine(page + ": " + decimalText(static_cast<std::int64_t>(cards.size())) +
                      (cards.size() == 1 ? " level" : " levels"));
@@ -104,11 +108,14 @@ int view(const CompanionArgs& args) {
     if (args.rest.empty() && namesFolder(args.baseName)) return drawFolder(args.baseName);
     const std::size_t slash = args.baseName.find_last_of("/\\:");
     const std::string title = slash == std::string::npos ? args.baseName : args.baseName.substr(slash + 1);
-    std::vector<SourceFile> read;
-    drawLevel(args.baseName, title, companionFileName(args, ".svg"), read);
+    drawLevel(args.baseName, title, companionFileName(args, ".svg"));
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, view); }
+namespace tamro {
+
+int viewMain(int argc, char** argv) { return runCompanion(argc, argv, Info, view); }
+
+}  // namespace tamro

@@ -1,4 +1,4 @@
-// tamro-wad NAME [OUT]: a texture file for the map that tamro writes from the
+// tamro-wad NAME [OUT] (wadMain): a texture file for the map that tamro writes from the
 // same level, NAME.wad (or OUT with .wad for its extension), so that a map
 // compiler finds every texture (it takes NAME.wad beside NAME.map by itself)
 // and an editor shows each face's old texture name. Status 0 when every name
@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "base/decimal.h"
+#include "base/whole_file.h"
 #include "driver/companion.h"
 #include "driver/console.h"
-#include "level/loader.h"
+#include "driver/kept_files.h"
+#include "driver/run.h"
 #include "wad/placeholder.h"
 #include "wad/texture_list.h"
 #include "wad/wad_file.h"
-#include "wad/wad_writer.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string count(std::size_t brushes) {
 
 int writeWad(const tamro::CompanionArgs& args) {
     using namespace tamro;
-    const LevelData level = loadLevel(args.baseName, platform::Access::ReadOnly);
+    const LevelData level = loadKeptLevel(args.baseName, platform::Access::ReadOnly);
     const std::vector<TextureUse> uses = textureUses(level);
     std::size_t leftOut = 0;
     for (const TextureUse& use : uses) {
@@ -53,7 +54,8 @@ int writeWad(const tamro::CompanionArgs& args) {
     if (needsSkip(uses)) writeConsoleLine(std::string(SkipTexture) + ": no brush; map compilers ask for it");
     const std::vector<WadTexture> textures = wadTextures(uses);
     const std::string name = companionFileName(args, ".wad");
-    writeWadFile(level, name, wadBytes(textures));
+    refuseKeptFile(name, Site::WadCreate);
+    writeWholeFile(name, wadBytes(textures), {Site::WadCreate, Site::WadWrite, Site::WadClose});
     writeConsoleLine(name + ": " + decimalText(static_cast<std::int64_t>(textures.size())) +
                      (textures.size() == 1 ? " texture" : " textures") +
                      (leftOut == 0 ? std::string()
@@ -64,4 +66,8 @@ int writeWad(const tamro::CompanionArgs& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return tamro::runCompanion(argc, argv, Info, writeWad); }
+namespace tamro {
+
+int wadMain(int argc, char** argv) { return runCompanion(argc, argv, Info, writeWad); }
+
+}  // namespace tamro

@@ -1,5 +1,7 @@
 #include "geometry/box_corner.h"
 
+#include "numeric/sine_cosine.h"
+
 namespace tamro {
 
 namespace {
@@ -24,30 +26,17 @@ std::int16_t settle(const Extended& value) { return roundToInt16Wrapped(real6ToE
 
 SineCosine turnOf(const Real6& angle) { return sineCosine(real6ToExtended(degToRad(angle))); }
 
-void rotatePair(std::int16_t& a, std::int16_t& b, const SineCosine& sc) {
+void rotatePair(std::int16_t& a, std::int16_t& b, const SineCosine& turn) {
     const Extended oldA = extendedFromInt16(a), oldB = extendedFromInt16(b);
-    const Extended newA = extendedSub(extendedMul(oldA, sc.cosine), extendedMul(oldB, sc.sine));
-    const Extended newB = extendedAdd(extendedMul(oldA, sc.sine), extendedMul(oldB, sc.cosine));
+    const Extended newA = extendedSub(extendedMul(oldA, turn.cosine), extendedMul(oldB, turn.sine));
+    const Extended newB = extendedAdd(extendedMul(oldA, turn.sine), extendedMul(oldB, turn.cosine));
     a = settle(newA);
     b = settle(newB);
 }
 
-std::array<Point, 8> boxCorners(const BrushRecord& brush) {
-    // The same three radian values serve all eight corners.
-    const SineCosine aboutX = turnOf(brush.angleX);
-    const SineCosine aboutY = turnOf(brush.angleY);
-    const SineCosine aboutZ = turnOf(brush.angleZ);
-    std::array<Point, 8> corners;
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-        const CornerSign& sign = CornerSigns[k];
-        Point p{signed16(sign.x, brush.halfExtentX), signed16(sign.y, brush.halfExtentY),
-                signed16(sign.z, brush.halfExtentZ)};
-        rotatePair(p.y, p.z, aboutX);
-        rotatePair(p.x, p.z, aboutY);
-        rotatePair(p.x, p.y, aboutZ);
-        corners[k] = Point{add16(p.x, brush.centerX), add16(p.y, brush.centerY), add16(p.z, brush.centerZ)};
-    }
-    return corners;
+std::array<Point, 8> boxCorners(const BrushRecord& brush, CornerSteps* steps) {
+    const std::array<SineCosine, 3> turns{turnOf(brush.angleX), turnOf(brush.angleY), turnOf(brush.angleZ)};
+    return walkCorners(brush, turns, rotatePair, steps);
 }
 
 std::int16_t boxCorner(const LevelData& level, std::int32_t brushIndex, std::int32_t cornerNumber,

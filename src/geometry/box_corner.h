@@ -11,7 +11,7 @@
 #include "level/level_data.h"
 #include "numeric/extended.h"
 #include "numeric/real6.h"
-#include "numeric/sine_cosine.h"
+#include "numeric/sine_cosine_pair.h"
 
 namespace tamro {
 
@@ -59,9 +59,40 @@ SineCosine turnOf(const Real6& angle);
 // sum rounded on its own, both from the old pair, then each settled.
 void rotatePair(std::int16_t& a, std::int16_t& b, const SineCosine& turn);
 
-// All eight corners of one brush (index 0 is corner 1). The product calls
-// quickBoxCorners (quick_rotation.h), which gives the same corners faster.
-std::array<Point, 8> boxCorners(const BrushRecord& brush);
+// Every corner of a brush after each step of the walk before the centre is
+// added: the signs applied to the half-extents, then the turns about X, Y, Z.
+struct CornerSteps {
+    std::array<Point, 8> signedExtents, afterX, afterY, afterZ;
+};
+
+// The walk over the eight corners (index 0 is corner 1): each corner's signed
+// half-extents, its (Y, Z) pair turned by turns[0], (X, Z) by turns[1],
+// (X, Y) by turns[2], the centre added. `rotate(a, b, turn)` turns one pair;
+// `steps`, when given, receives the state of every corner after each step.
+template <class Turn, class Rotate>
+std::array<Point, 8> walkCorners(const BrushRecord& brush, const std::array<Turn, 3>& turns, Rotate rotate,
+                                 CornerSteps* steps = nullptr) {
+    std::array<Point, 8> corners;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const CornerSign& sign = CornerSigns[k];
+        Point p{signed16(sign.x, brush.halfExtentX), signed16(sign.y, brush.halfExtentY),
+                signed16(sign.z, brush.halfExtentZ)};
+        if (steps) steps->signedExtents[k] = p;
+        rotate(p.y, p.z, turns[0]);
+        if (steps) steps->afterX[k] = p;
+        rotate(p.x, p.z, turns[1]);
+        if (steps) steps->afterY[k] = p;
+        rotate(p.x, p.y, turns[2]);
+        if (steps) steps->afterZ[k] = p;
+        corners[k] = Point{add16(p.x, brush.centerX), add16(p.y, brush.centerY), add16(p.z, brush.centerZ)};
+    }
+    return corners;
+}
+
+// All eight corners of one brush: the walk with rotatePair, the same three
+// turns serving every corner. The product calls quickBoxCorners
+// (quick_rotation.h), which gives the same corners faster.
+std::array<Point, 8> boxCorners(const BrushRecord& brush, CornerSteps* steps = nullptr);
 
 // Coordinate `axisNumber` (1 X, 2 Y, 3 Z) of corner `cornerNumber` (1..8) of
 // brush `brushIndex` of `level`.

@@ -82,21 +82,10 @@ void rotate(std::int16_t& a, std::int16_t& b, const QuickPair& turn) {
 }  // namespace
 
 // The walk of boxCorners, each pair turned by `rotate`.
-std::array<Point, 8> quickBoxCorners(const BrushRecord& brush) {
-    const QuickPair aboutX = quickPairOf(brush.angleX);
-    const QuickPair aboutY = quickPairOf(brush.angleY);
-    const QuickPair aboutZ = quickPairOf(brush.angleZ);
-    std::array<Point, 8> corners;
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-        const CornerSign& sign = CornerSigns[k];
-        Point p{signed16(sign.x, brush.halfExtentX), signed16(sign.y, brush.halfExtentY),
-                signed16(sign.z, brush.halfExtentZ)};
-        rotate(p.y, p.z, aboutX);
-        rotate(p.x, p.z, aboutY);
-        rotate(p.x, p.y, aboutZ);
-        corners[k] = Point{add16(p.x, brush.centerX), add16(p.y, brush.centerY), add16(p.z, brush.centerZ)};
-    }
-    return corners;
+std::array<Point, 8> quickBoxCorners(const BrushRecord& brush, CornerSteps* steps) {
+    const std::array<QuickPair, 3> turns{quickPairOf(brush.angleX), quickPairOf(brush.angleY),
+                                         quickPairOf(brush.angleZ)};
+    return walkCorners(brush, turns, rotate, steps);
 }
 
 }  // namespace tamro

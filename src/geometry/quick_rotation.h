@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "geometry/box_corner.h"
-#include "numeric/sine_cosine.h"
+#include "numeric/sine_cosine_pair.h"
 
 namespace tamro {
 
@@ -25,8 +25,8 @@ QuickTurn quickTurnOf(const SineCosine& turn);
 // them untouched and returns false otherwise.
 bool rotatePairQuick(std::int16_t& a, std::int16_t& b, const QuickTurn& turn);
 
-// boxCorners, bit for bit: each pair turned quickly where that is proven,
-// by the plain rotatePair elsewhere. What the product calls.
-std::array<Point, 8> quickBoxCorners(const BrushRecord& brush);
+// boxCorners, bit for bit, its steps too: each pair turned quickly where
+// that is proven, by the plain rotatePair elsewhere. What the product calls.
+std::array<Point, 8> quickBoxCorners(const BrushRecord& brush, CornerSteps* steps = nullptr);
 
 }  // namespace tamro

@@ -146,25 +146,11 @@ LevelData loadLevel(const std::string& baseName, platform::Access access) {
     return level;
 }
 
-bool isOneOf(const std::vector<SourceFile>& files, const std::string& name) {
-    platform::FileId id;
-    const bool exists = platform::pathId(name.c_str(), id) == 0;
+bool sharesLookup(const std::string& levelFile, const std::string& name) {
     const std::string directory = directoryPart(name);
-    const std::string file = name.substr(directory.size());
-    for (const SourceFile& source : files) {
-        if (exists && source.id == id) return true;
-        // A new file beside a level file, named as it in other letter case,
-        // would be a second candidate of the lookup above: the level could
-        // no longer be read under its name.
-        const std::string sourceDirectory = directoryPart(source.name);
-        if (sameApartFromCase(source.name.substr(sourceDirectory.size()), file) &&
-            sameFolder(sourceDirectory, directory)) {
-            return true;
-        }
-    }
-    return false;
+    const std::string levelDirectory = directoryPart(levelFile);
+    return sameApartFromCase(levelFile.substr(levelDirectory.size()), name.substr(directory.size())) &&
+           sameFolder(levelDirectory, directory);
 }
-
-bool isLevelFile(const LevelData& level, const std::string& name) { return isOneOf(level.sourceFiles, name); }
 
 }  // namespace tamro

@@ -33,14 +33,10 @@ std::vector<std::string> namesInOtherCase(const std::string& name);
 // regular file beside it in other letter case.
 bool levelFilePresent(const std::string& name);
 
-// Whether `name` leads to one of the files `level` was read from (typed
-// again, in other letter case, or through a hard or symbolic link), or would
-// be a new file beside one of them named as it in other letter case. A file
-// written under such a name would take the level's place, or leave the
-// level's name to two files.
-bool isLevelFile(const LevelData& level, const std::string& name);
-
-// The same for files read from several levels.
-bool isOneOf(const std::vector<SourceFile>& files, const std::string& name);
+// Whether `name` names a file beside `levelFile` whose name differs from it
+// in the case of a..z alone (or not at all): a new file of that name would be
+// a second candidate for the level's name, and the level could no longer be
+// read under it.
+bool sharesLookup(const std::string& levelFile, const std::string& name);
 
 }  // namespace tamro

@@ -12,7 +12,10 @@
 // filled in from the right, two at a time from the table of "00".."99",
 // the last one alone when one digit is left, so no leading zero stands and
 // 0 is "0". The lines are at most 114 bytes
-// each, so FaceLinesRoom holds all six.
+// each, so FaceLinesRoom holds all six; the brush block adds the 6 bytes of
+// "   }" and CR LF after them, so BrushBlockRoom holds the whole block. A
+// brush whose 24 corner coordinates all have six characters (-32768..-10000)
+// and whose texture has 17 bytes fills both exactly.
 #include "mapout/face_lines.h"
 
 #include <cstdint>
@@ -30,6 +33,8 @@ constexpr char TwoDigits[] =
     "8081828384858687888990919293949596979899";
 
 constexpr std::string_view Tail = " 0 0 0 1.0 1.0\r\n";
+constexpr std::string_view BlockEnd = "   }\r\n";
+static_assert(FaceLinesRoom + BlockEnd.size() == BrushBlockRoom);
 
 std::size_t putSigned16(char* out, std::int16_t value) {
     std::size_t n = 0;
@@ -90,6 +95,12 @@ std::size_t putFaceLines(char* out, const std::array<Point, 8>& corners, std::st
         n += Tail.size();
     }
     return n;
+}
+
+std::size_t putBrushBlock(char* out, const std::array<Point, 8>& corners, std::string_view texture) {
+    const std::size_t n = putFaceLines(out, corners, texture);
+    std::memcpy(out + n, BlockEnd.data(), BlockEnd.size());
+    return n + BlockEnd.size();
 }
 
 }  // namespace tamro

@@ -15,6 +15,10 @@ MapFile::MapFile(const std::string& name) {
     device_ = platform::fileKind(file_, kind) == 0 && kind.characterDevice;
 }
 
+MapFile::~MapFile() {
+    if (file_ != platform::NoFile) platform::closeFile(file_);
+}
+
 void MapFile::writeLine(std::string_view line) {
     append(line);
     append("\r\n");
@@ -64,8 +68,9 @@ void MapFile::close() {
     // The close is carried out even when the last hand-over failed; a failed
     // close is the number reported, else the failed hand-over.
     const int handOverNumber = used_ > 0 ? handOver() : 0;
-    if (platform::closeFile(file_) != 0) fatalError(lastFailureNumber(), Site::MapClose);
+    const platform::FileHandle file = file_;
     file_ = platform::NoFile;
+    if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), Site::MapClose);
     if (handOverNumber != 0) fatalError(handOverNumber, Site::MapWrite);
 }
 

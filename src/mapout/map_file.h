@@ -2,7 +2,8 @@
 // buffer that is handed to the file system each time it is full and once at
 // the close (every line end, when the file is a character device). Each
 // hand-over is checked; a failure is a fatal error and leaves on disk exactly
-// what had reached the file system. After a failure the file is left open.
+// what had reached the file system. A file left open by a failure is closed
+// when the MapFile goes, without a further hand-over.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@ class MapFile {
 public:
     // Creates or truncates `name`; fatal error with the platform's number.
     explicit MapFile(const std::string& name);
+    ~MapFile();
     MapFile(const MapFile&) = delete;
     MapFile& operator=(const MapFile&) = delete;
 

@@ -5,7 +5,6 @@
 #include "base/decimal.h"
 #include "base/fatal.h"
 #include "geometry/quick_rotation.h"
-#include "level/loader.h"
 #include "mapout/face_lines.h"
 #include "mapout/map_file.h"
 
@@ -36,9 +35,8 @@ std::size_t putCorner(char* out, const Point& p) {
 void writeBrush(MapFile& file, const BrushRecord& brush) {
     file.writeLine("   {");
     const std::array<Point, 8> corners = quickBoxCorners(brush);
-    std::array<char, FaceLinesRoom + 5> block;
-    std::size_t n = putFaceLines(block.data(), corners, brush.texture.text());
-    for (const char c : {' ', ' ', ' ', '}', '\r', '\n'}) block[n++] = c;
+    std::array<char, BrushBlockRoom> block;
+    const std::size_t n = putBrushBlock(block.data(), corners, brush.texture.text());
     file.writeLines(std::string_view(block.data(), n));
 }
 
@@ -92,9 +90,6 @@ std::string cornerText(const Point& corner) {
 }
 
 void writeMap(const LevelData& level, const std::string& outputName) {
-    // Creating the map would truncate the level it comes from: refused as
-    // access denied before the file is touched.
-    if (isLevelFile(level, outputName)) fatalError(errnum::AccessDenied, Site::MapCreate);
     MapFile file(outputName);
     std::string line;
     for (std::size_t e = 0; e < level.entityCount(); ++e) writeEntity(file, level, e, line);

@@ -25,9 +25,8 @@ std::string cornerText(const Point& corner);
 // fixed tail. The writer puts the same bytes with putFaceLines (face_lines.h).
 std::string faceLines(const std::array<Point, 8>& corners, std::string_view texture);
 
-// Creates `outputName` and writes the whole map; every failure is fatal. A
-// name that leads to one of the level's own files is refused with 5 at the
-// creation, before anything is created or truncated.
+// Creates `outputName` and writes the whole map; every failure is fatal.
+// Whether the name may be written is the run's question (driver/kept_files.h).
 void writeMap(const LevelData& level, const std::string& outputName);
 
 }  // namespace tamro

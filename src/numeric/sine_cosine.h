@@ -4,14 +4,9 @@
 #pragma once
 
 #include "numeric/extended.h"
+#include "numeric/sine_cosine_pair.h"
 
 namespace tamro {
-
-struct SineCosine {
-    Extended sine;
-    Extended cosine;
-    friend bool operator==(const SineCosine&, const SineCosine&) = default;
-};
 
 // The quick fixed-point attempt first (sine_cosine_quick.h), MPFR when that
 // cannot prove the rounding.

@@ -3,7 +3,8 @@
 // 64-bit values. It gives MPFR's values or nothing; sineCosine falls back.
 #pragma once
 
-#include "numeric/sine_cosine.h"
+#include "numeric/extended.h"
+#include "numeric/sine_cosine_pair.h"
 
 namespace tamro {
 

@@ -37,6 +37,7 @@ constexpr Coord EngineWorld = 4096;  // the Quake family's engines' world: -4096
 
 constexpr const char* BrushEntityColour = "#0050c8";
 constexpr const char* RingColour = "#d000d0";
+constexpr const char* LeftOutColour = "#303030";
 
 struct Shape {
     std::size_t record;  // 0-based brush record
@@ -54,6 +55,12 @@ struct PointEntity {
 };
 
 std::string num(Coord value) { return decimalText(value); }
+
+// A file's own name, without its folder: the drawing lies beside the level.
+std::string ownName(const std::string& file) {
+    const std::size_t cut = file.find_last_of("/\\:");
+    return cut == std::string::npos ? file : file.substr(cut + 1);
+}
 
 std::string hexColour(const Rgb& c) {
     static constexpr char Digits[] = "0123456789abcdef";
@@ -215,7 +222,8 @@ struct Model {
     std::map<std::size_t, std::string> entityClass;         // brush entities by record
     std::map<std::size_t, std::vector<std::size_t>> owned;  // entity record to its written brushes
     std::vector<std::pair<Vec3, std::string>> rings;        // a place and its FILE:RECORD
-    Bounds bounds;
+    Bounds bounds;                                          // what is drawn, with a margin
+    Bounds reach;                                           // where the level's corners and origins reach
 };
 
 Model modelOf(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files) {
@@ -264,9 +272,10 @@ Model modelOf(const LevelData& level, const std::vector<Finding>& findings, cons
                 place = centreOf(m.shapes[it->second.front()], level.brushTable[it->second.front()]);
             }
         }
-        if (place) m.rings.emplace_back(*place, finding.file + ':' + num(static_cast<Coord>(finding.record)));
+        if (place) m.rings.emplace_back(*place, ownName(finding.file) + ':' + num(static_cast<Coord>(finding.record)));
     }
     if (!m.bounds.any) m.bounds.add({0, 0, 0});
+    m.reach = m.bounds;
     // A margin, so that nothing touches a panel's edge, and at least 64 units across.
     for (std::size_t a = 0; a < 3; ++a) {
         const Coord pad = std::max<Coord>(32, (m.bounds.hi[a] - m.bounds.lo[a]) / 20);
@@ -311,8 +320,12 @@ std::string brushElement(const Panel& panel, const Shape& s, const Window& w) {
     std::string element = hull.size() < 3 ? "<polyline" : "<polygon";
     element += " data-brush=\"" + num(static_cast<Coord>(s.record + 1)) + "\" points=\"" + pointList(hull) + "\"";
     if (!s.written) {
-        element +=
-            " fill=\"none\" stroke=\"#909090\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
+        // Drawn over every brush: a white band under dark dashes shows on any fill.
+        const std::string band = element + " fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\"";
+        element += " fill=\"none\" stroke=\"" + std::string(LeftOutColour) +
+                   "\" stroke-width=\"2\" stroke-dasharray=\"" + num(w.units(5)) + "," + num(w.units(4)) + "\"";
+        return band + " vector-effect=\"non-scaling-stroke\"/>\n" + element +
+               " vector-effect=\"non-scaling-stroke\"/>\n";
     } else if (s.owner > 0) {
         element += " fill=\"" + hexColour(s.colour) + "\" fill-opacity=\"0.5\" stroke=\"" + BrushEntityColour +
                    "\" stroke-width=\"2\"";
@@ -401,9 +414,9 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
                BrushEntityColour + "\" text-anchor=\"middle\">" + xmlText(classname) + "</text>\n";
     }
 
-    // The engines' world, where the level reaches past it.
-    const bool past = std::any_of(m.bounds.lo.begin(), m.bounds.lo.end(), [](Coord v) { return v < -EngineWorld; }) ||
-                      std::any_of(m.bounds.hi.begin(), m.bounds.hi.end(), [](Coord v) { return v > EngineWorld; });
+    // The engines' world, where the level itself (not its margin) reaches past it.
+    const bool past = std::any_of(m.reach.lo.begin(), m.reach.lo.end(), [](Coord v) { return v < -EngineWorld; }) ||
+                      std::any_of(m.reach.hi.begin(), m.reach.hi.end(), [](Coord v) { return v > EngineWorld; });
     if (past) {
         out += "<rect class=\"engine-world\" x=\"" + num(-EngineWorld) + "\" y=\"" + num(-EngineWorld) + "\" width=\"" +
                num(2 * EngineWorld) + "\" height=\"" + num(2 * EngineWorld) +
@@ -465,9 +478,9 @@ std::string legend(int y) {
     }
     items.push_back({"brush entity", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"#d0d0d0\" stroke=\"" +
                                          std::string(BrushEntityColour) + "\" stroke-width=\"2\"/>\n"});
-    items.push_back({"left out of the map",
-                     "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" "
-                     "stroke=\"#909090\" stroke-dasharray=\"3,2\"/>\n"});
+    items.push_back(
+        {"left out of the map", "<rect x=\"-7\" y=\"-6\" width=\"14\" height=\"12\" fill=\"none\" stroke=\"" +
+                                    std::string(LeftOutColour) + "\" stroke-width=\"2\" stroke-dasharray=\"3,2\"/>\n"});
     items.push_back(
         {"finding", "<circle r=\"7\" fill=\"none\" stroke=\"" + std::string(RingColour) + "\" stroke-width=\"2\"/>\n"});
     items.push_back(
@@ -491,7 +504,47 @@ std::string legend(int y) {
     return out + "</g>\n";
 }
 
+// The textures' rows below the legend, in columns as wide as the longest:
+// a swatch as one brush shows it, the name, the number of brushes.
+// Returns the rows' height.
+int textureLegend(const std::vector<TextureRow>& rows, int y, std::string& out) {
+    if (rows.empty()) return 0;
+    std::vector<std::string> texts;
+    std::size_t longest = 0;
+    for (const TextureRow& row : rows) {
+        const std::string name = row.name.empty() ? std::string("(no name)") : xmlText(row.name);
+        texts.push_back(name + " (" + num(static_cast<Coord>(row.brushes)) + ")");
+        longest = std::max(longest, texts.back().size());
+    }
+    const int columnWidth = 40 + 8 * static_cast<int>(longest);
+    const int columns = std::max(1, (PageWidth - 40) / columnWidth);
+    const int lines = (static_cast<int>(rows.size()) + columns - 1) / columns;
+    out += "<g class=\"textures\">\n<text x=\"20\" y=\"" + num(y) + "\" font-size=\"14\">Textures (brushes):</text>\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int column = static_cast<int>(i) / lines, line = static_cast<int>(i) % lines;
+        const int x = 30 + column * columnWidth, cy = y + 22 + line * 20;
+        out += "<g class=\"texture\" data-texture=\"" + xmlText(rows[i].name) + "\" data-brushes=\"" +
+               num(static_cast<Coord>(rows[i].brushes)) + "\"><rect x=\"" + num(x - 7) + "\" y=\"" + num(cy - 6) +
+               "\" width=\"14\" height=\"12\" fill=\"" + hexColour(rows[i].colour) +
+               "\" fill-opacity=\"0.5\" stroke=\"#303030\"/><text x=\"" + num(x + 14) + "\" y=\"" + num(cy + 5) +
+               "\" font-size=\"13\">" + texts[i] + "</text></g>\n";
+    }
+    out += "</g>\n";
+    return 22 + lines * 20;
+}
+
 }  // namespace
+
+std::vector<TextureRow> textureRows(const LevelData& level) {
+    std::map<std::string, std::size_t> counts;
+    for (const BrushRecord& brush : level.brushTable) ++counts[std::string(brush.texture.text())];
+    std::vector<TextureRow> rows;
+    for (const auto& [name, brushes] : counts) rows.push_back({name, shownColour(placeholderColour(name)), brushes});
+    // Most used first; names in byte order among equals.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TextureRow& a, const TextureRow& b) { return a.brushes > b.brushes; });
+    return rows;
+}
 
 MarkerKind markerKind(std::string_view classname) {
     const auto starts = [&](std::string_view prefix) { return classname.substr(0, prefix.size()) == prefix; };
@@ -538,7 +591,9 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
                          std::string_view title) {
     const Model m = modelOf(level, findings, files);
     const int legendY = Side.y + Side.height + 40;
-    const int listY = legendY + 60;
+    std::string textures;
+    const int listY =
+        legendY + 60 + textureLegend(textureRows(level), legendY + 60, textures) + (textures.empty() ? 0 : 16);
     const int height = listY + 20 + 18 * static_cast<int>(findings.size()) + 10;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(PageWidth) + "\" height=\"" + num(height) +
@@ -553,10 +608,12 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
            (findings.size() == 1 ? " finding" : " findings") + "</text>\n";
     for (const Panel* panel : {&Top, &Front, &Side}) out += panelDrawing(*panel, m, level);
     out += legend(legendY);
+    out += textures;
     out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +
            (findings.empty() ? std::string("No findings.") : std::string("Findings:")) + "</text>\n";
     int y = listY + 20;
-    for (const Finding& finding : findings) {
+    for (Finding finding : findings) {
+        finding.file = ownName(finding.file);
         out += "<text x=\"30\" y=\"" + num(y) + "\" font-size=\"12\">" + xmlText(findingLine(finding)) + "</text>\n";
         y += 18;
     }

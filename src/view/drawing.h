@@ -11,6 +11,7 @@
 
 #include "check/check.h"
 #include "level/level_data.h"
+#include "wad/placeholder.h"
 
 namespace tamro {
 
@@ -20,6 +21,17 @@ enum class MarkerKind { PlayerStart, Light, Item, Monster, Trigger, Other };
 // Told by the classname: info_player_..., light..., item_... and weapon_...,
 // monster_..., trigger_...; anything else is Other.
 MarkerKind markerKind(std::string_view classname);
+
+// A texture of the level as the drawing shows it: its name, the colour of
+// its brushes and how many brushes have it.
+struct TextureRow {
+    std::string name;
+    Rgb colour;
+    std::size_t brushes = 0;
+};
+
+// Every texture name of the level's brushes, the most used first.
+std::vector<TextureRow> textureRows(const LevelData& level);
 
 // The whole drawing of `level`: three views, each with a grid, its range and
 // a scale bar; a legend; the findings listed beside the views and ringed

@@ -35,6 +35,28 @@ std::string address(std::string_view name) {
     return out;
 }
 
+// The level's textures as the drawing's legend has them: a swatch of the
+// colour one brush shows (half over white), the name, the number of brushes.
+std::string textureList(const std::vector<TextureRow>& rows) {
+    if (rows.empty()) return {};
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string out = "<ul class=\"textures\">\n";
+    for (const TextureRow& row : rows) {
+        std::string colour = "#";
+        for (const std::uint8_t v : {row.colour.red, row.colour.green, row.colour.blue}) {
+            const int half = (v + 255 + 1) / 2;
+            colour += Digits[half >> 4];
+            colour += Digits[half & 15];
+        }
+        out += "<li data-texture=\"" + xmlText(row.name) + "\" data-brushes=\"" +
+               decimalText(static_cast<std::int64_t>(row.brushes)) +
+               "\"><span class=\"swatch\" style=\"background: " + colour + "\"></span>" +
+               (row.name.empty() ? std::string("(no name)") : xmlText(row.name)) + " (" +
+               decimalText(static_cast<std::int64_t>(row.brushes)) + ")</li>\n";
+    }
+    return out + "</ul>\n";
+}
+
 }  // namespace
 
 std::vector<std::string> levelNames(const std::string& folder) {
@@ -62,6 +84,9 @@ std::string folderPage(std::string_view folder, const std::vector<LevelCard>& ca
         ".card h2 { font-size: 18px; margin: 8px 0 4px 0; }\n"
         ".card p { margin: 2px 0; }\n"
         ".error { color: #c00000; }\n"
+        ".textures { list-style: none; padding: 0; margin: 6px 0 0 0; display: flex; flex-wrap: wrap; gap: 2px 10px; "
+        "font-size: 12px; }\n"
+        ".swatch { display: inline-block; width: 12px; height: 10px; border: 1px solid #303030; margin-right: 4px; }\n"
         "</style>\n</head>\n<body>\n<h1>Levels in " +
         xmlText(folder) + "</h1>\n<p>" + count(cards.size(), "level", "levels") + "</p>\n<div class=\"cards\">\n";
     for (const LevelCard& card : cards) {
@@ -75,8 +100,8 @@ std::string folderPage(std::string_view folder, const std::vector<LevelCard>& ca
                xmlText(card.name) + "\"></a>\n<h2>" + xmlText(card.name) + "</h2>\n<p>" +
                count(card.brushes, "brush", "brushes") + ", " + count(card.entities, "entity", "entities") +
                "</p>\n<p" + (card.findings > 0 ? " class=\"error\"" : "") + ">" +
-               count(card.findings, "finding", "findings") + "</p>\n<p><a href=\"" + link +
-               "\">the full drawing</a></p>\n</div>\n";
+               count(card.findings, "finding", "findings") + "</p>\n" + textureList(card.textures) + "<p><a href=\"" +
+               link + "\">the full drawing</a></p>\n</div>\n";
     }
     return out + "</div>\n</body>\n</html>\n";
 }

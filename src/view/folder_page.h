@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "view/drawing.h"
+
 namespace tamro {
 
 struct LevelCard {
@@ -16,6 +18,7 @@ struct LevelCard {
     std::size_t brushes = 0, entities = 0, findings = 0;
     std::string error;         // the fatal-error line when the level could not be read or drawn
     std::string errorMeaning;  // what that number means to a user
+    std::vector<TextureRow> textures;
 };
 
 std::string folderPage(std::string_view folder, const std::vector<LevelCard>& cards);

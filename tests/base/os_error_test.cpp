@@ -92,6 +92,10 @@ TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
     test::TempDir dir;
     fs::create_directory(dir / "maps");
     test::writeFile(dir / "file", "x");
+    fs::create_symlink("nodir/x.map", dir / "into-nodir.map");
+    fs::create_symlink("into-nodir.map", dir / "chain.map");
+    fs::create_symlink(dir / "nodir/x.map", dir / "absolute.map");
+    fs::create_symlink("x.map", dir / "maps/dangling.map");
     const std::string root = dir.path().string();
     struct Case {
         const char* name;
@@ -106,6 +110,11 @@ TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
         {"missing directory", ENOENT, root + "/nodir/e1m1.k_b", 3},
         {"missing directory two deep", ENOENT, root + "/nodir/deeper/e1m1.k_b", 3},
         {"a file as the directory", ENOENT, root + "/file/e1m1.k_b", 3},
+        // A link whose target is missing: the target's directory decides.
+        {"a link into a missing directory", ENOENT, root + "/into-nodir.map", 3},
+        {"a link to that link", ENOENT, root + "/chain.map", 3},
+        {"a link from the root into a missing directory", ENOENT, root + "/absolute.map", 3},
+        {"a link to a missing file beside it", ENOENT, root + "/maps/dangling.map", 2},
         {"the root directory", ENOENT, "/tamro-no-such-file.k_b", 2},
         {"other reasons pass through", EACCES, root + "/nodir/e1m1.k_b", 5},
         {"not a directory", ENOTDIR, root + "/file/e1m1.k_b", 3},

@@ -118,6 +118,7 @@ TEST(FaultTable, EndsWithTheNumberAndLeavesAFrontPart) {
             EXPECT_EQ(disk.files.at("e1m1.map"), whole.substr(0, c.mapBytes));
         }
         EXPECT_EQ(disk.files.at("e1m1.k_b"), diskWithLevel().files.at("e1m1.k_b")) << "the level was changed";
+        EXPECT_EQ(disk.openCount(), 0u) << "a file was left open";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "base/fatal.h"
 #include "geometry/box_corner.h"
 #include "numeric/hex_text.h"
+#include "numeric/sine_cosine.h"
 #include "support/corner_reference.h"
 #include "support/level_builder.h"
 
@@ -252,6 +253,15 @@ TEST(BoxCorner, CubeCornerTwoStepByStep) {
         EXPECT_EQ(pb, step.settledB);
         EXPECT_EQ(corners(box({0, 0, 0}, {10, 10, 10}, step.ax, step.ay, step.az))[1], step.after);
     }
+    // The walk of the whole turn passes through the same states, each before
+    // the centre is added.
+    CornerSteps walk;
+    const auto moved = boxCorners(box({100, 200, 300}, {10, 10, 10}, 30, 45, 60), &walk);
+    EXPECT_EQ(walk.signedExtents[1], (Point{10, 10, 10}));
+    EXPECT_EQ(walk.afterX[1], steps[0].after);
+    EXPECT_EQ(walk.afterY[1], steps[1].after);
+    EXPECT_EQ(walk.afterZ[1], steps[2].after);
+    EXPECT_EQ(moved[1], (Point{95, 199, 317}));
 }
 
 struct EdgeCase {

@@ -195,7 +195,7 @@ TEST(QuickRotation, EqualsThePlainRotationWhereSettlingMakesATie) {
     EXPECT_EQ(a, 4);
 }
 
-// The wrapper the product calls gives the plain model's corners: boxes of
+// The wrapper the product calls gives the plain model's corners and steps: boxes of
 // every size with real and made-up angles, at the ends of the range.
 TEST(QuickRotation, QuickBoxCornersAreThePlainCorners) {
     std::mt19937_64 rng(20261225);
@@ -215,7 +215,12 @@ TEST(QuickRotation, QuickBoxCornersAreThePlainCorners) {
         brush.angleZ = test::real6Bytes(static_cast<std::uint8_t>(rng() % 140), static_cast<std::uint8_t>(rng()),
                                         static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
                                         static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()));
-        ASSERT_EQ(quickBoxCorners(brush), boxCorners(brush)) << "brush " << i;
+        CornerSteps quickSteps, plainSteps;
+        ASSERT_EQ(quickBoxCorners(brush, &quickSteps), boxCorners(brush, &plainSteps)) << "brush " << i;
+        for (const auto step :
+             {&CornerSteps::signedExtents, &CornerSteps::afterX, &CornerSteps::afterY, &CornerSteps::afterZ}) {
+            ASSERT_EQ(quickSteps.*step, plainSteps.*step) << "brush " << i;
+        }
     }
 }
 

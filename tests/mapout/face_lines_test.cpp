@@ -36,13 +36,19 @@ TEST(FaceLines, TheBytesOfThePlainLines) {
     }
 }
 
-// The longest block fills the room exactly.
+// The longest lines fill their room exactly, and the longest block its own:
+// written into arrays of exactly that size, so that the sanitizer build sees
+// a byte past either.
 TEST(FaceLines, LongestLinesFitTheRoom) {
     std::array<Point, 8> corners;
     corners.fill(Point{-32768, -32768, -32768});
     const std::string texture(17, 'x');
     EXPECT_EQ(quick(corners, texture).size(), FaceLinesRoom);
     EXPECT_EQ(faceLines(corners, texture).size(), FaceLinesRoom);
+    std::array<char, BrushBlockRoom> block;
+    const std::size_t n = putBrushBlock(block.data(), corners, texture);
+    EXPECT_EQ(std::string(block.data(), n), faceLines(corners, texture) + "   }\r\n");
+    EXPECT_EQ(n, BrushBlockRoom);
 }
 
 }  // namespace

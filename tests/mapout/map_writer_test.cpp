@@ -354,6 +354,34 @@ TEST(MapWriter, EdgeCasesGiveTheWholeExpectedMap) {
    }
 }
 )map"},
+        // Every coordinate six characters and a texture of 17 bytes: lines of
+        // 114 bytes, the longest brush block there is, once with a length byte
+        // above the room.
+        {"the longest brush blocks",
+         {{box({-20000, -20000, -20000}, {5000, 5000, 5000}, 0, "AAAAAAAAAAAAAAAAA"),
+           overlongTexture(box({-32768, -32768, -32768}, {0, 0, 0}, 0, "BBBBBBBBBBBBBBBBB"), 255)},
+          {entity({R"("classname" "worldspawn")"})}},
+         R"map(
+{
+ "classname" "worldspawn"
+   {
+      ( -15000 -15000 -25000 ) ( -15000 -15000 -15000 ) ( -25000 -15000 -15000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -15000 -25000 -25000 ) ( -15000 -15000 -25000 ) ( -25000 -15000 -25000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -25000 -25000 -25000 ) ( -25000 -15000 -25000 ) ( -25000 -15000 -15000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -25000 -25000 -15000 ) ( -25000 -15000 -15000 ) ( -15000 -15000 -15000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -15000 -25000 -15000 ) ( -15000 -15000 -15000 ) ( -15000 -15000 -25000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+      ( -15000 -25000 -15000 ) ( -15000 -25000 -25000 ) ( -25000 -25000 -25000 ) AAAAAAAAAAAAAAAAA 0 0 0 1.0 1.0
+   }
+   {
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+      ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) ( -32768 -32768 -32768 ) BBBBBBBBBBBBBBBBB 0 0 0 1.0 1.0
+   }
+}
+)map"},
         // Corners as listed for these boxes in the geometry's worked examples:
         // (0,0,90) and (90,90,0) on centre (100,200,300), half (64,32,16);
         // the cube of half 10 at (30,45,60).
@@ -497,20 +525,19 @@ TEST(MapFileHandOver, BlocksOf128ToAFileOneLineAtATimeToADevice) {
 // A full disk. Blocks go out whole, so one that fills on a block boundary
 // keeps exactly those blocks; one inside a block takes part of it (a short
 // write). Either way the file is a front part of the full text, the run ends
-// with 101 at the write, and nothing is handed over after the failed call.
-// Only a failure at the close's own hand-over still closes the file.
+// with 101 at the write, nothing is handed over after the failed call, and
+// the file is closed all the same.
 TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
     struct Case {
         const char* name;
         std::size_t room;
         std::vector<std::pair<long, long>> writes;  // asked, taken
-        bool closed;
     };
     const Case cases[] = {
-        {"nothing fits", 0, {{128, -1}}, false},
-        {"one block fits", 128, {{128, 128}, {128, -1}}, false},
-        {"three blocks fit, the rest fails at the close", 384, {{128, 128}, {128, 128}, {128, 128}, {118, -1}}, true},
-        {"the third block fits in part", 300, {{128, 128}, {128, 128}, {128, 44}}, false},
+        {"nothing fits", 0, {{128, -1}}},
+        {"one block fits", 128, {{128, 128}, {128, -1}}},
+        {"three blocks fit, the rest fails at the close", 384, {{128, 128}, {128, 128}, {128, 128}, {118, -1}}},
+        {"the third block fits in part", 300, {{128, 128}, {128, 128}, {128, 44}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,7 +550,7 @@ TEST(MapFileHandOver, FullFileSystemKeepsTheFrontPart) {
         std::vector<std::pair<long, long>> calls;
         for (const WriteCall& w : seen.writes) calls.emplace_back(w.asked, w.taken);
         EXPECT_EQ(calls, c.writes);
-        EXPECT_EQ(seen.closed, c.closed);
+        EXPECT_TRUE(seen.closed);
         EXPECT_EQ(printable(seen.onDisk, true), printable(DoorMap.substr(0, c.room), true));
     }
 }

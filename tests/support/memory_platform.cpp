@@ -11,12 +11,18 @@ constexpr int FileNotFound = 2, TooManyOpenFiles = 4, ShortWrite = 101;
 
 }  // namespace
 
-platform::FileHandle MemoryPlatform::openInput(const char* name, platform::Access) {
+std::string MemoryPlatform::target(const std::string& name) const {
+    const auto link = links.find(name);
+    return link == links.end() ? name : link->second;
+}
+
+platform::FileHandle MemoryPlatform::openInput(const char* typed, platform::Access) {
+    const std::string name = target(typed);
     if (noFreeDescriptor) {
         lastNumber_ = TooManyOpenFiles;
         return platform::NoFile;
     }
-    if (const auto fault = failOpen.find(name); fault != failOpen.end()) {
+    if (const auto fault = failOpen.find(typed); fault != failOpen.end()) {
         lastNumber_ = fault->second;
         return platform::NoFile;
     }
@@ -27,7 +33,8 @@ platform::FileHandle MemoryPlatform::openInput(const char* name, platform::Acces
     return opened(name);
 }
 
-platform::FileHandle MemoryPlatform::createOutput(const char* name) {
+platform::FileHandle MemoryPlatform::createOutput(const char* typed) {
+    const std::string name = target(typed);
     if (noFreeDescriptor) {
         lastNumber_ = TooManyOpenFiles;
         return platform::NoFile;
@@ -110,7 +117,8 @@ int MemoryPlatform::fileId(platform::FileHandle file, platform::FileId& id) {
     return pathId(open_.at(file).name.c_str(), id);
 }
 
-int MemoryPlatform::pathId(const char* name, platform::FileId& id) {
+int MemoryPlatform::pathId(const char* typed, platform::FileId& id) {
+    const std::string name = target(typed);
     if (files.count(name) == 0) return -1;
     const auto [it, added] = ids_.emplace(name, ids_.size() + 1);
     id = platform::FileId{1, it->second};
@@ -121,13 +129,33 @@ platform::StandardOutput MemoryPlatform::openStandardOutput() {
     return noConsole ? platform::StandardOutput{platform::NoFile, false} : platform::StandardOutput{Console, true};
 }
 
-std::vector<std::string> MemoryPlatform::regularFileNames(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : files) {
-        const std::size_t slash = name.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-        if (folder == directory) names.push_back(name.substr(folder.size()));
+namespace {
+
+// "maps" and "maps/" are one folder.
+std::string folderOf(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool MemoryPlatform::isFolder(const char* name) {
+    std::string folder = name;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    for (const auto& [file, bytes] : files) {
+        if (file.compare(0, folder.size(), folder) == 0) return true;
     }
+    return false;
+}
+
+std::vector<std::string> MemoryPlatform::regularFileNames(const std::string& directory) {
+    const std::string folder = directory.empty() || directory.back() == '/' ? directory : directory + '/';
+    std::vector<std::string> names;
+    const auto list = [&](const std::string& name) {
+        if (folderOf(name) == folder) names.push_back(name.substr(folder.size()));
+    };
+    for (const auto& [name, bytes] : files) list(name);
+    for (const auto& [name, to] : links) list(name);
     return names;
 }
 

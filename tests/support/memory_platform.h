@@ -28,6 +28,9 @@ public:
     std::vector<WriteCall> writes;
     std::vector<std::string> closed;
     std::set<std::string> devices;  // names that are character devices (a console, NUL)
+    // Names that lead to another file, as a hard or symbolic link does: every
+    // call on the name is a call on its target.
+    std::map<std::string, std::string> links;
 
     // Failures, each with the number the system's mapping would give.
     std::map<std::string, int> failOpen;    // opening this level file fails
@@ -54,7 +57,7 @@ public:
     int fileKind(platform::FileHandle file, platform::FileKind& kind) override;
     int fileId(platform::FileHandle file, platform::FileId& id) override;
     int pathId(const char* name, platform::FileId& id) override;
-    bool isFolder(const char*) override { return false; }
+    bool isFolder(const char* name) override;  // a name that some file's path runs through
     bool writable(const char*) override { return true; }
     platform::StandardOutput openStandardOutput() override;
     void endOnInterrupt(int) override {}
@@ -76,6 +79,7 @@ private:
     std::map<platform::FileHandle, Open> open_;
     std::map<std::string, std::uint64_t> ids_;  // a name's file id, given when first seen
     platform::FileHandle opened(const std::string& name);
+    std::string target(const std::string& name) const;
     platform::FileHandle next_ = 100;
     int lastNumber_ = 0;
 };

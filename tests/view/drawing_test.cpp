@@ -2,6 +2,7 @@
 // marker kinds; text made safe for XML.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,8 +35,10 @@ std::string drawingOf(const LevelData& level) {
 
 // The whole text, byte for byte: a change shows as a diff against the file
 // (which a reviewer renders to look at before taking a new one).
+// TAMRO_NEW_GOLDEN=1 writes the new text in its place, to be rendered and looked at.
 TEST(LevelDrawing, GoldenText) {
     const std::filesystem::path golden = std::filesystem::path(TAMRO_SOURCE_DIR) / "tests/view/golden/small.svg";
+    if (std::getenv("TAMRO_NEW_GOLDEN") != nullptr) writeFile(golden, drawingOf(smallLevel()));
     EXPECT_EQ(drawingOf(smallLevel()), readFile(golden));
 }
 
@@ -44,12 +47,57 @@ TEST(LevelDrawing, SameLevelSameBytes) {
     EXPECT_NE(drawingOf(smallLevel()), drawingOf(LevelData{{box({}, {8, 8, 8}, 0, "a")}, {entity({})}}));
 }
 
-// Past the engines' world the +-4096 square is drawn; within it, not.
+// The +-4096 square is drawn only where a corner or an origin lies past it,
+// on any axis; the margin around the drawing does not count.
 TEST(LevelDrawing, EngineWorldSquareOnlyWhenReachedPast) {
-    const LevelData inside{{box({4000, 0, 0}, {32, 32, 32}, 0, "a")}, {entity({R"("classname" "worldspawn")"})}};
-    const LevelData past{{box({4100, 0, 0}, {32, 32, 32}, 0, "a")}, {entity({R"("classname" "worldspawn")"})}};
-    EXPECT_EQ(drawingOf(inside).find("engine-world"), std::string::npos);
-    EXPECT_NE(drawingOf(past).find("engine-world"), std::string::npos);
+    const struct {
+        const char* what;
+        BrushRecord brush;
+        bool square;
+    } cases[] = {
+        {"3,900 both ways", box({0, 0, 0}, {3900, 32, 32}, 0, "a"), false},
+        {"4,096 exactly", box({4000, 0, 0}, {96, 32, 32}, 0, "a"), false},
+        {"4,097 on X", box({4001, 0, 0}, {96, 32, 32}, 0, "a"), true},
+        {"-4,100 on Y", box({0, -4068, 0}, {32, 32, 32}, 0, "a"), true},
+        {"4,100 on Z", box({0, 0, 4068}, {32, 32, 32}, 0, "a"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LevelData level{{c.brush}, {entity({R"("classname" "worldspawn")"})}};
+        EXPECT_EQ(drawingOf(level).find("engine-world") != std::string::npos, c.square);
+    }
+    const LevelData light{
+        {box({0, 0, 0}, {32, 32, 32}, 0, "a")},
+        {entity({R"("classname" "worldspawn")"}), withOrigin(entity({R"("classname" "light")"}), 1, {0, 0, -4097})}};
+    EXPECT_NE(drawingOf(light).find("engine-world"), std::string::npos) << "an origin past the square";
+}
+
+// Drawn from a folder, the labels and the list name each file by its own
+// name: the drawing lies beside it.
+TEST(LevelDrawing, FindingsNameTheFileAlone) {
+    for (const char* folder : {"levels/", "C:\\maps\\", "a/b\\"}) {
+        SCOPED_TRACE(folder);
+        const LevelFiles files{std::string(folder) + "small.k_b", std::string(folder) + "small.k_e"};
+        const std::vector<Finding> findings = checkLevel(smallLevel(), files);
+        ASSERT_FALSE(findings.empty());
+        const std::string drawing = levelDrawing(smallLevel(), findings, files, "small");
+        EXPECT_EQ(drawing.find(xmlText(folder)), std::string::npos);
+        EXPECT_NE(drawing.find("data-finding=\"small.k_b:4\""), std::string::npos);
+        EXPECT_NE(drawing.find(">small.k_b:4: "), std::string::npos);
+    }
+}
+
+// One row per texture name as the brushes spell it, left-out brushes
+// counted too; the most used first, names in byte order among equals.
+TEST(TextureRows, CountedAndOrdered) {
+    const LevelData level{{box({}, {8, 8, 8}, 0, "b"), box({}, {8, 8, 8}, 0, "a"), box({}, {8, 8, 8}, 0, "b"),
+                           box({}, {8, 8, 8}, 0, ""), box({}, {8, 8, 8}, 7, "B"), box({}, {8, 8, 8}, 0, "b")},
+                          {entity({R"("classname" "worldspawn")"})}};
+    std::vector<std::pair<std::string, std::size_t>> rows;
+    for (const TextureRow& row : textureRows(level)) rows.emplace_back(row.name, row.brushes);
+    const std::vector<std::pair<std::string, std::size_t>> want{{"b", 3}, {"", 1}, {"B", 1}, {"a", 1}};
+    EXPECT_EQ(rows, want);
+    EXPECT_TRUE(textureRows(LevelData{{}, {entity({})}}).empty());
 }
 
 TEST(MarkerKind, ByClassname) {

@@ -6,6 +6,7 @@ must be, and where nothing is. Also: every drawing parses as XML.
 
   render_test.py VIEW_BINARY SOURCE_DIR WORK_DIR
 """
+import re
 import shutil
 import struct
 import subprocess
@@ -154,6 +155,18 @@ def main():
         light = next(e for e in panel.iter(SVG + "circle") if e.get("class") == "light")
         x, y = to_pixel(root, panel_id, int(light.get("cx")), int(light.get("cy")))
         check(near(pixel(x, y), (0xF0, 0xC0, 0x00)), f"{panel_id} view: the light marker at its origin, {pixel(x, y)}")
+    # Every colour a brush is filled with has its legend row, whose swatch
+    # shows as one brush over white does; the rows count every brush once.
+    rows = [g for g in root.iter(SVG + "g") if g.get("class") == "texture"]
+    swatches = {g.find(SVG + "rect").get("fill") for g in rows}
+    fills = {p.get("fill") for p in root.iter(SVG + "polygon") if p.get("data-brush") and p.get("fill") != "none"}
+    check(fills and fills <= swatches, f"every brush colour has a legend row ({sorted(fills - swatches)} missing)")
+    check(sum(int(g.get("data-brushes")) for g in rows) == 10, "the texture rows count the example's 10 brushes")
+    for g in rows:
+        rect = g.find(SVG + "rect")
+        x, y = int(rect.get("x")) + 7, int(rect.get("y")) + 6
+        want = tuple(round((255 + c) / 2) for c in hex_rgb(rect.get("fill")))
+        check(near(pixel(x, y), want, 6), f"the swatch of {g.get('data-texture')} as one brush shows it, {pixel(x, y)}")
     check(near(pixel(1170, 300), (255, 255, 255), 2), f"nothing right of the panels: white, {pixel(1170, 300)}")
     check(near(pixel(590, 400), (255, 255, 255), 2), f"nothing between the panels: white, {pixel(590, 400)}")
 
@@ -168,7 +181,11 @@ def main():
     check(any(c[0] > 150 and c[1] < 110 and c[2] > 150 for c in around),
           f"top view: the finding's ring around brush 11, {around[12]}")
     stray_outline = next(e for e in root.iter(SVG + "polygon") if e.get("data-brush") == "11")
-    check(stray_outline.get("fill") == "none" and stray_outline.get("stroke-dasharray"), "the stray brush is dashed, unfilled")
+    check(stray_outline.get("fill") == "none", "the stray brush is unfilled")
+    # It lies under the example's ceiling: its dashes show over the fills above it.
+    x, y = to_pixel(root, "top", 192, 200)
+    edge = [pixel(x + dx, y + dy) for dx in range(-1, 2) for dy in range(-5, 6)]
+    check(any(max(c) < 90 for c in edge), f"top view: the stray brush's dark dashes over the ceiling, {edge[10]}")
 
     # A folder: two levels and one that cannot be read; the page opens with
     # both drawings in their cards and the error on the third.
@@ -186,12 +203,21 @@ def main():
     check(page.count('class="card"') == 2 and page.count('class="card unreadable"') == 1, "three cards, one unreadable")
     check("Runtime error 100 at 0001:0024." in page, "the unreadable card holds its error line")
     check((folder / "E1M1.svg").exists() and (folder / "stray.svg").exists(), "a drawing for each readable level")
+    # Each card lists the textures of its drawing's legend with the same counts.
+    for name in ("E1M1", "stray"):
+        card_html = page[page.index(f"<h2>{name}</h2>"):]
+        card_html = card_html[:card_html.index("</div>")]
+        drawing = ET.parse(folder / f"{name}.svg").getroot()
+        legend = {(g.get("data-texture"), g.get("data-brushes")) for g in drawing.iter(SVG + "g")
+                  if g.get("class") == "texture"}
+        listed = set(re.findall(r'<li data-texture="([^"]*)" data-brushes="(\d+)">', card_html))
+        check(legend and listed == legend, f"the {name} card lists its drawing's textures ({sorted(listed)})")
     pixel = render(folder / "index.html", work / "page.png", 1100, 700)
     # Cards in name order, letter case aside: cut, E1M1, stray.
     card = [pixel(x, y) for x in range(380, 660, 20) for y in range(140, 400, 20)]
     coloured = sum(1 for c in card if max(c) - min(c) > 40)
     check(coloured > 20, f"the E1M1 card shows its level's top view ({coloured} coloured samples)")
-    blank = [pixel(x, y) for x in range(40, 320, 20) for y in range(200, 480, 20)]
+    blank = [pixel(x, y) for x in range(40, 320, 20) for y in range(240, 500, 20)]
     check(all(near(c, (255, 255, 255), 2) for c in blank), "the unreadable card shows no drawing")
     print(f"{failures} failed" if failures else "all passed")
     return 1 if failures else 0

@@ -1,0 +1,40 @@
+#include "driver/kept_files.h"
+
+#include <vector>
+
+#include "level/loader.h"
+
+namespace tamro {
+
+namespace {
+
+std::vector<SourceFile> kept;  // by identity, and by the name it was found under
+
+}  // namespace
+
+void forgetKeptFiles() { kept.clear(); }
+
+LevelData loadKeptLevel(const std::string& baseName, platform::Access access) {
+    LevelData level = loadLevel(baseName, access);
+    for (const SourceFile& source : level.sourceFiles) kept.push_back(source);
+    return level;
+}
+
+void keepFile(const std::string& name) {
+    platform::FileId id;
+    if (platform::pathId(name.c_str(), id) == 0) kept.push_back(SourceFile{name, id});
+}
+
+void refuseKeptFile(const std::string& name, Site site) {
+    platform::FileId id;
+    const bool exists = platform::pathId(name.c_str(), id) == 0;
+    for (const SourceFile& file : kept) {
+        if (exists && file.id == id) fatalError(errnum::AccessDenied, site);
+        // A new file named as a kept one in other letter case, where the
+        // file system tells case apart, would leave the level's name to two
+        // files: the level could no longer be read under it.
+        if (sharesLookup(file.name, name)) fatalError(errnum::AccessDenied, site);
+    }
+}
+
+}  // namespace tamro
