@@ -63,8 +63,9 @@ public:
             case AngleKind::Wild:
                 return random_.between(0, 3) == 0 ? anyMagnitude() : mixed();
             case AngleKind::Repeated: {
-                static constexpr std::int64_t Degrees[3] = {37, -12, 101};
-                return wholeDegrees(Degrees[next_++ % 3]);
+                // A dozen, as a designed level repeats its few angles.
+                static constexpr std::int64_t Degrees[12] = {37, -12, 101, 45, 90, -30, 15, 200, -135, 60, 7, 330};
+                return wholeDegrees(Degrees[next_++ % 12]);
             }
         }
         return Real6{};

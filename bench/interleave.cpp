@@ -1,9 +1,9 @@
 // interleave ROUNDS NAME=COMMAND... : times commands in turn, one run of each
-// per round, so that whatever else the machine does falls on all of them
-// alike. Each run is started with posix_spawn from this small process (not
+// per round in an order shuffled each round, so that whatever else the
+// machine does falls on all of them alike. Each run is started with posix_spawn from this small process (not
 // forked from an interpreter, whose pages a forked child would pay for) and
 // its CPU time (user + system) read from wait4. Prints, per command, the
-// median wall and CPU time with their spread (the 10th to 90th percentile)
+// median CPU and wall time with their spread (the 10th to 90th percentile)
 // and the ratio of medians to the last command; with --json FILE, also the
 // medians as {"NAME": {"wall": s, "cpu": s}, ...}.
 #include <fcntl.h>
@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,8 +92,12 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::size_t> order(commands.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::mt19937 shuffler(1226);
     for (int round = 0; round < rounds; ++round) {
-        for (Command& command : commands) runOnce(command, actions);
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const std::size_t i : order) runOnce(commands[i], actions);
     }
     const Command& last = commands.back();
     const double lastWall = quantile(last.wall, 0.5), lastCpu = quantile(last.cpu, 0.5);
@@ -99,11 +105,11 @@ int main(int argc, char** argv) {
     for (const Command& c : commands) {
         const double wall = quantile(c.wall, 0.5), cpu = quantile(c.cpu, 0.5);
         std::printf(
-            "%-24s wall %6.3f ms (%.3f..%.3f), CPU %6.3f ms (%.3f..%.3f), medians of %d"
-            "   / %s: wall %.3f, CPU %.3f\n",
-            c.name.c_str(), wall * 1e3, quantile(c.wall, 0.1) * 1e3, quantile(c.wall, 0.9) * 1e3, cpu * 1e3,
-            quantile(c.cpu, 0.1) * 1e3, quantile(c.cpu, 0.9) * 1e3, rounds, last.name.c_str(), wall / lastWall,
-            cpu / lastCpu);
+            "%-24s CPU %6.3f ms (%.3f..%.3f), wall %6.3f ms (%.3f..%.3f), medians of %d"
+            "   / %s: CPU %.3f, wall %.3f\n",
+            c.name.c_str(), cpu * 1e3, quantile(c.cpu, 0.1) * 1e3, quantile(c.cpu, 0.9) * 1e3, wall * 1e3,
+            quantile(c.wall, 0.1) * 1e3, quantile(c.wall, 0.9) * 1e3, rounds, last.name.c_str(), cpu / lastCpu,
+            wall / lastWall);
         char entry[256];
         std::snprintf(entry, sizeof entry, "%s\"%s\": {\"wall\": %.9f, \"cpu\": %.9f}", out.size() > 1 ? ", " : "",
                       c.name.c_str(), wall, cpu);

@@ -1,5 +1,6 @@
-// make_level KIND BRUSHES ENTITIES BASE: writes BASE.k_b and BASE.k_e, a
-// timing level with angles of KIND (zero, distinct or mixed).
+// make_level KIND BRUSHES ENTITIES BASE [SEED]: writes BASE.k_b and BASE.k_e,
+// a timing level with angles of KIND (zero, distinct, mixed, wild or
+// repeated), drawn from SEED (default 1).
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -9,14 +10,15 @@
 
 int main(int argc, char** argv) {
     tamro::bench::AngleKind kind{};
-    if (argc != 5 || !tamro::bench::parseAngleKind(argv[1], kind)) {
-        std::cerr << "usage: make_level zero|distinct|mixed BRUSHES ENTITIES BASE\n";
+    if ((argc != 5 && argc != 6) || !tamro::bench::parseAngleKind(argv[1], kind)) {
+        std::cerr << "usage: make_level zero|distinct|mixed|wild|repeated BRUSHES ENTITIES BASE [SEED]\n";
         return 2;
     }
     try {
         const auto brushes = static_cast<std::int32_t>(std::stol(argv[2]));
         const auto entities = static_cast<std::int32_t>(std::stol(argv[3]));
-        tamro::bench::writeLevelFiles(tamro::bench::makeLevel(brushes, entities, kind), argv[4]);
+        const std::uint64_t seed = argc == 6 ? std::stoull(argv[5]) : 1;
+        tamro::bench::writeLevelFiles(tamro::bench::makeLevel(brushes, entities, kind, seed), argv[4]);
     } catch (const std::exception& error) {
         std::cerr << "make_level: " << error.what() << '\n';
         return 1;

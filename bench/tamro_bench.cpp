@@ -161,7 +161,7 @@ void sineCosineLevel(benchmark::State& state, AngleKind kind, Path path) {
 // arithmetic that remains once the sines and cosines are known.
 void rotatePairLevel(benchmark::State& state, AngleKind kind) {
     const tamro::LevelData& level = fullLevel(kind);
-    std::vector<tamro::Turn> turns;
+    std::vector<tamro::SineCosine> turns;
     std::vector<std::pair<std::int16_t, std::int16_t>> pairs;
     for (const tamro::BrushRecord& brush : level.brushTable) {
         turns.push_back(tamro::turnOf(brush.angleZ));

@@ -1,55 +1,10 @@
 #include "base/os_error.h"
 
-#include "base/fatal.h"
-#include "base/platform_system.h"
-
 #include <cerrno>
 
-#ifdef _WIN32
-#include "base/windows_api.h"
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "base/fatal.h"
 
 namespace tamro {
-
-namespace {
-
-#ifndef _WIN32
-std::string parentDirectory(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The name a chain of symbolic links ends at: a creation through a link
-// whose target is missing makes the target, so the target's directory is
-// the one that decides between a missing file and a missing directory.
-std::string linkEnd(std::string path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
-        const ::ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return path;
-        target.resize(static_cast<std::size_t>(length));
-        if (target.front() != '/') {
-            const std::string parent = parentDirectory(path);
-            if (!parent.empty()) target = (parent == "/" ? parent : parent + '/') + target;
-        }
-        path = std::move(target);
-    }
-    return path;
-}
-#endif
-
-}  // namespace
 
 int osErrorNumber(int errnoValue) {
     switch (errnoValue) {
@@ -109,26 +64,5 @@ int windowsErrorNumber(unsigned long code) {
     if (code >= 1 && code < 100) return static_cast<int>(code);
     return errnum::GeneralFailure;
 }
-
-namespace platform::system {
-
-#ifdef _WIN32
-int lastFailureNumber() { return windowsErrorNumber(::GetLastError()); }
-
-// The Windows API tells a missing directory (3) from a missing file (2) itself.
-int openFailureNumber(const std::string&) { return lastFailureNumber(); }
-#else
-int lastFailureNumber() { return osErrorNumber(errno); }
-
-int openFailureNumber(const std::string& path) {
-    const int errnoValue = errno;
-    if (errnoValue != ENOENT) return osErrorNumber(errnoValue);
-    const std::string parent = parentDirectory(linkEnd(path));
-    if (parent.empty()) return errnum::FileNotFound;
-    return isDirectory(parent) ? errnum::FileNotFound : errnum::PathNotFound;
-}
-#endif
-
-}  // namespace platform::system
 
 }  // namespace tamro

@@ -1,10 +1,8 @@
 // The platform's reasons for a failed file or console call, in the system's
-// numbering (the table in the README). The two mappings are pure and known
-// on every platform; the `last...` functions read the reason the failed call
-// left behind (errno on POSIX, the Windows API's last-error code on Windows).
+// numbering (the table in the README). Both mappings are pure and known on
+// every platform; the platform (platform_io.h) applies its own to the reason
+// a failed call leaves behind.
 #pragma once
-
-#include <string>
 
 namespace tamro {
 
@@ -16,13 +14,5 @@ int osErrorNumber(int errnoValue);
 // or a pipe without a reader is 101, a name Windows calls invalid or too
 // long (123, 161, 206) is 3, anything else 162.
 int windowsErrorNumber(unsigned long code);
-
-// The number for the platform call that has just failed.
-int lastFailureNumber();
-
-// The same for a failed open or creation of `path`. POSIX says ENOENT both
-// for a missing file and for a missing directory on the path; the second is
-// 3, told apart by one look at the parent directory.
-int openFailureNumber(const std::string& path);
 
 }  // namespace tamro

@@ -1,32 +1,31 @@
 #include "base/whole_file.h"
 
-#include "base/os_error.h"
 #include "base/platform_io.h"
 
 namespace tamro {
 
 void writeWholeFile(const std::string& name, std::string_view bytes, const WholeFileSites& sites) {
-    const platform::FileHandle file = platform::createOutput(name.c_str());
-    if (file == platform::NoFile) fatalError(openFailureNumber(name), sites.create);
+    const platform::FileHandle file = platform::current().createOutput(name.c_str());
+    if (file == platform::NoFile) fatalError(platform::current().openFailureNumber(name), sites.create);
     // A failed write leaves the file closed, so that a run that goes on after
     // the error (a folder of drawings) keeps its descriptors.
     struct Guard {
         platform::FileHandle file;
         ~Guard() {
-            if (file != platform::NoFile) platform::closeFile(file);
+            if (file != platform::NoFile) platform::current().closeFile(file);
         }
     } guard{file};
     // Pieces of at most 64 KiB, each checked as it returns.
     constexpr std::size_t Piece = 65536;
     while (!bytes.empty()) {
         const std::size_t size = bytes.size() < Piece ? bytes.size() : Piece;
-        const platform::IoResult written = platform::writeBytes(file, bytes.data(), size);
-        if (written < 0) fatalError(lastFailureNumber(), sites.write);
+        const platform::IoResult written = platform::current().writeBytes(file, bytes.data(), size);
+        if (written < 0) fatalError(platform::current().lastFailureNumber(), sites.write);
         if (static_cast<std::size_t>(written) < size) fatalError(errnum::ShortWrite, sites.write);
         bytes.remove_prefix(size);
     }
     guard.file = platform::NoFile;  // closed here, once, and the close checked
-    if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), sites.close);
+    if (platform::current().closeFile(file) != 0) fatalError(platform::current().lastFailureNumber(), sites.close);
 }
 
 }  // namespace tamro

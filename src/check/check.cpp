@@ -368,7 +368,7 @@ std::optional<std::string> textureLengthProblem(std::string_view name) {
 std::vector<std::string> readOnlyLines(const LevelData& level) {
     std::vector<std::string> lines;
     for (const SourceFile& source : level.sourceFiles) {
-        if (platform::writable(source.name.c_str())) continue;
+        if (platform::current().writable(source.name.c_str())) continue;
         lines.push_back(source.name +
                         ": read-only: tamro opens the level for writing too and ends with runtime error 005"
                         " (clear the attribute with chmod u+w " +

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
-#include "base/own_console.h"
+#include "base/path.h"
 #include "base/platform_io.h"
 #include "base/text.h"
 #include "level/loader.h"
@@ -39,7 +39,7 @@ void writeLines(std::string_view text) {
 // other letter case that the loader took instead.
 std::string nameOnDisk(const std::string& typed) {
     platform::FileId id;
-    if (platform::pathId(typed.c_str(), id) == 0) return typed;
+    if (platform::current().pathId(typed.c_str(), id) == 0) return typed;
     const std::vector<std::string> others = namesInOtherCase(typed);
     return others.size() == 1 ? others[0] : typed;
 }
@@ -132,9 +132,8 @@ std::string levelBaseName(std::string_view argument) {
 std::string companionFileName(const CompanionArgs& args, std::string_view extension) {
     if (args.rest.empty()) return args.baseName + std::string(extension);
     std::string name = args.rest[0];
-    const std::size_t slash = name.find_last_of("/\\:");
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    if (dot != std::string::npos && dot >= folderPartLength(name)) name.resize(dot);
     return name + std::string(extension);
 }
 
@@ -166,7 +165,7 @@ int runCompanion(int argc, char** argv, const CompanionInfo& info, CompanionBody
             throw;
         }
     });
-    holdOwnConsole();  // a file dropped onto the program in Explorer: its lines stay to be read
+    platform::current().holdOwnConsole();  // a file dropped onto the program in Explorer: its lines stay to be read
     return status;
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/fatal.h"
-#include "base/os_error.h"
 #include "base/platform_io.h"
 
 namespace tamro {
@@ -16,18 +15,18 @@ platform::StandardOutput console;
 platform::IoResult writeLine(std::string_view line, std::string& buffer) {
     buffer.assign(line);
     buffer += "\r\n";
-    return platform::writeBytes(console.handle, buffer.data(), buffer.size());
+    return platform::current().writeBytes(console.handle, buffer.data(), buffer.size());
 }
 
 }  // namespace
 
-void guardConsole() { console = platform::openStandardOutput(); }
+void guardConsole() { console = platform::current().openStandardOutput(); }
 
 void writeConsoleLine(std::string_view line) {
     if (!console.present) fatalError(errnum::InvalidHandle, Site::ConsoleWrite);
     std::string buffer;
     const platform::IoResult written = writeLine(line, buffer);
-    if (written < 0) fatalError(lastFailureNumber(), Site::ConsoleWrite);
+    if (written < 0) fatalError(platform::current().lastFailureNumber(), Site::ConsoleWrite);
     if (static_cast<std::size_t>(written) < buffer.size()) fatalError(errnum::ShortWrite, Site::ConsoleWrite);
 }
 

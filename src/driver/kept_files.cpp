@@ -22,12 +22,12 @@ LevelData loadKeptLevel(const std::string& baseName, platform::Access access) {
 
 void keepFile(const std::string& name) {
     platform::FileId id;
-    if (platform::pathId(name.c_str(), id) == 0) kept.push_back(SourceFile{name, id});
+    if (platform::current().pathId(name.c_str(), id) == 0) kept.push_back(SourceFile{name, id});
 }
 
 void refuseKeptFile(const std::string& name, Site site) {
     platform::FileId id;
-    const bool exists = platform::pathId(name.c_str(), id) == 0;
+    const bool exists = platform::current().pathId(name.c_str(), id) == 0;
     for (const SourceFile& file : kept) {
         if (exists && file.id == id) fatalError(errnum::AccessDenied, site);
         // A new file named as a kept one in other letter case, where the

@@ -25,7 +25,7 @@ int convertLevel(const std::vector<std::string>& args) {
 
 int runGuarded(const std::function<int()>& body) {
     // Ctrl-C ends the run at once with its status and no message; partial files stay.
-    platform::endOnInterrupt(errnum::Interrupted);
+    platform::current().endOnInterrupt(errnum::Interrupted);
     guardConsole();
     forgetKeptFiles();
     try {

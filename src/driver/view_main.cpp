@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/decimal.h"
-#include "base/directory.h"
 #include "base/fatal.h"
+#include "base/path.h"
 #include "base/platform_io.h"
 #include "base/whole_file.h"
 #include "check/check.h"
@@ -65,12 +65,10 @@ std::string meaningOf(int number) {
 }
 
 int drawFolder(const std::string& folder) {
-    // The folder's own separator: a Windows path typed with backslashes keeps them.
-    const char separator = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/';
-    const std::string prefix = folder.back() == '/' || folder.back() == '\\' ? folder : folder + separator;
+    const std::string prefix = pathIn(folder, "");
     // Every level file of the folder is kept from the start, so that no
     // drawing takes the place of a level drawn after it.
-    for (const std::string& file : regularFileNames(prefix)) {
+    for (const std::string& file : platform::current().regularFileNames(prefix)) {
         if (levelBaseName(file) != file) keepFile(prefix + file);
     }
     std::vector<LevelCard> cards;
@@ -101,13 +99,12 @@ int drawFolder(const std::string& folder) {
 // level the name; "e1m1/", with its separator, means the folder.
 bool namesFolder(const std::string& name) {
     if (name.back() == '/' || name.back() == '\\') return true;
-    return platform::isFolder(name.c_str()) && !levelFilePresent(name + ".k_b");
+    return platform::current().isFolder(name.c_str()) && !levelFilePresent(name + ".k_b");
 }
 
 int view(const CompanionArgs& args) {
     if (args.rest.empty() && namesFolder(args.baseName)) return drawFolder(args.baseName);
-    const std::size_t slash = args.baseName.find_last_of("/\\:");
-    const std::string title = slash == std::string::npos ? args.baseName : args.baseName.substr(slash + 1);
+    const std::string title = args.baseName.substr(folderPartLength(args.baseName));
     drawLevel(args.baseName, title, companionFileName(args, ".svg"));
     return 0;
 }

@@ -14,6 +14,8 @@
 // extended arithmetic decides.
 #include "geometry/quick_rotation.h"
 
+#include "geometry/angle_cache.h"
+
 namespace tamro {
 
 namespace {
@@ -79,12 +81,19 @@ void rotate(std::int16_t& a, std::int16_t& b, const QuickPair& turn) {
     if (!rotatePairQuick(a, b, turn.quick)) rotatePair(a, b, turn.plain);
 }
 
+// The turns of the angles seen last (angle_cache.h): 64 slots, about a page,
+// filled as the level's angles come; the programs run on one
+// thread.
+AngleCache<QuickPair, 64> recentTurns;
+
+const QuickPair& turnOfAngle(const Real6& angle) { return recentTurns.turnOf(angle, quickPairOf); }
+
 }  // namespace
 
 // The walk of boxCorners, each pair turned by `rotate`.
 std::array<Point, 8> quickBoxCorners(const BrushRecord& brush, CornerSteps* steps) {
-    const std::array<QuickPair, 3> turns{quickPairOf(brush.angleX), quickPairOf(brush.angleY),
-                                         quickPairOf(brush.angleZ)};
+    const std::array<QuickPair, 3> turns{turnOfAngle(brush.angleX), turnOfAngle(brush.angleY),
+                                         turnOfAngle(brush.angleZ)};
     return walkCorners(brush, turns, rotate, steps);
 }
 

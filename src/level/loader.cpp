@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "base/directory.h"
 #include "base/fatal.h"
-#include "base/os_error.h"
+#include "base/path.h"
 #include "base/platform_io.h"
 #include "base/text.h"
 
@@ -24,22 +23,15 @@ constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::
 bool sameApartFromCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
 
 // The directory part of `name` with its last separator ("" for none).
-std::string directoryPart(const std::string& name) {
-#ifdef _WIN32
-    const std::string::size_type cut = name.find_last_of("/\\:");
-#else
-    const std::string::size_type cut = name.find_last_of('/');
-#endif
-    return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
-}
+std::string directoryPart(const std::string& name) { return name.substr(0, folderPartLength(name)); }
 
 // Whether two directory parts name one folder: typed alike, or leading to
 // the same folder ("" is the current one).
 bool sameFolder(const std::string& a, const std::string& b) {
     if (a == b) return true;
     platform::FileId idA, idB;
-    return platform::pathId(a.empty() ? "." : a.c_str(), idA) == 0 &&
-           platform::pathId(b.empty() ? "." : b.c_str(), idB) == 0 && idA == idB;
+    return platform::current().pathId(a.empty() ? "." : a.c_str(), idA) == 0 &&
+           platform::current().pathId(b.empty() ? "." : b.c_str(), idB) == 0 && idA == idB;
 }
 
 // Levels copied from old disks are often named in capitals (E1M1.K_B). For
@@ -55,13 +47,13 @@ std::string otherCaseName(const std::string& name) {
 // the name opened. Only "not found" looks further; any failure on the file
 // found instead is its own.
 platform::FileHandle openLevelFile(std::string& name, platform::Access access, Site site) {
-    platform::FileHandle file = platform::openInput(name.c_str(), access);
+    platform::FileHandle file = platform::current().openInput(name.c_str(), access);
     if (file != platform::NoFile) return file;
-    const int number = openFailureNumber(name);
+    const int number = platform::current().openFailureNumber(name);
     std::string other = number == errnum::FileNotFound ? otherCaseName(name) : std::string();
     if (other.empty()) fatalError(number, site);
-    file = platform::openInput(other.c_str(), access);
-    if (file == platform::NoFile) fatalError(openFailureNumber(other), site);
+    file = platform::current().openInput(other.c_str(), access);
+    if (file == platform::NoFile) fatalError(platform::current().openFailureNumber(other), site);
     name = std::move(other);
     return file;
 }
@@ -71,7 +63,7 @@ platform::FileHandle openLevelFile(std::string& name, platform::Access access, S
 struct InputFile {
     platform::FileHandle file;
     ~InputFile() {
-        if (file != platform::NoFile) platform::closeFile(file);
+        if (file != platform::NoFile) platform::current().closeFile(file);
     }
 };
 
@@ -86,24 +78,25 @@ SourceFile loadRecords(std::string name, platform::Access access, std::vector<Re
     InputFile guard{file};
 
     platform::FileKind kind;
-    if (platform::fileKind(file, kind) != 0) fatalError(lastFailureNumber(), sites.size);
+    if (platform::current().fileKind(file, kind) != 0) fatalError(platform::current().lastFailureNumber(), sites.size);
     SourceFile source{std::move(name), {}};
-    if (platform::fileId(file, source.id) != 0) fatalError(lastFailureNumber(), sites.size);
+    if (platform::current().fileId(file, source.id) != 0)
+        fatalError(platform::current().lastFailureNumber(), sites.size);
     // A FIFO or a device has no size and may never end: refuse it as access denied.
     if (!kind.regular) fatalError(errnum::AccessDenied, sites.notRegular);
 
     std::array<std::uint8_t, Size> bytes;
     std::uint64_t position = 0;
     do {
-        const platform::IoResult got = platform::readBytes(file, bytes.data(), bytes.size());
-        if (got < 0) fatalError(lastFailureNumber(), sites.read);
+        const platform::IoResult got = platform::current().readBytes(file, bytes.data(), bytes.size());
+        if (got < 0) fatalError(platform::current().lastFailureNumber(), sites.read);
         if (static_cast<std::size_t>(got) < bytes.size()) fatalError(errnum::ShortRead, sites.shortRead);
         table.push_back(decode(bytes));
         position += bytes.size();
     } while (position < kind.size);
 
     guard.file = platform::NoFile;  // closed here, once, and the close checked
-    if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), sites.close);
+    if (platform::current().closeFile(file) != 0) fatalError(platform::current().lastFailureNumber(), sites.close);
     return source;
 }
 
@@ -113,7 +106,7 @@ std::vector<std::string> namesInOtherCase(const std::string& name) {
     const std::string directory = directoryPart(name);
     const std::string file = name.substr(directory.size());
     std::vector<std::string> found;
-    for (const std::string& entry : regularFileNames(directory)) {
+    for (const std::string& entry : platform::current().regularFileNames(directory)) {
         if (entry != file && sameApartFromCase(entry, file)) found.push_back(directory + entry);
     }
     return found;
@@ -121,7 +114,7 @@ std::vector<std::string> namesInOtherCase(const std::string& name) {
 
 bool levelFilePresent(const std::string& name) {
     const std::string directory = directoryPart(name);
-    const std::vector<std::string> entries = regularFileNames(directory);
+    const std::vector<std::string> entries = platform::current().regularFileNames(directory);
     if (std::find(entries.begin(), entries.end(), name.substr(directory.size())) != entries.end()) return true;
     return namesInOtherCase(name).size() == 1;
 }
@@ -129,7 +122,7 @@ bool levelFilePresent(const std::string& name) {
 void takeNamesOnDisk(LevelData& level) {
     for (SourceFile& source : level.sourceFiles) {
         const std::string directory = directoryPart(source.name);
-        const std::vector<std::string> entries = regularFileNames(directory);
+        const std::vector<std::string> entries = platform::current().regularFileNames(directory);
         const std::string file = source.name.substr(directory.size());
         if (std::find(entries.begin(), entries.end(), file) != entries.end()) continue;
         const std::vector<std::string> others = namesInOtherCase(source.name);

@@ -3,20 +3,19 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "base/os_error.h"
 #include "base/platform_io.h"
 
 namespace tamro {
 
 MapFile::MapFile(const std::string& name) {
-    file_ = platform::createOutput(name.c_str());
-    if (file_ == platform::NoFile) fatalError(openFailureNumber(name), Site::MapCreate);
+    file_ = platform::current().createOutput(name.c_str());
+    if (file_ == platform::NoFile) fatalError(platform::current().openFailureNumber(name), Site::MapCreate);
     platform::FileKind kind;
-    device_ = platform::fileKind(file_, kind) == 0 && kind.characterDevice;
+    device_ = platform::current().fileKind(file_, kind) == 0 && kind.characterDevice;
 }
 
 MapFile::~MapFile() {
-    if (file_ != platform::NoFile) platform::closeFile(file_);
+    if (file_ != platform::NoFile) platform::current().closeFile(file_);
 }
 
 void MapFile::writeLine(std::string_view line) {
@@ -57,8 +56,8 @@ void MapFile::append(std::string_view bytes) {
 }
 
 int MapFile::handOver() {
-    const platform::IoResult written = platform::writeBytes(file_, buffer_.data(), used_);
-    if (written < 0) return lastFailureNumber();
+    const platform::IoResult written = platform::current().writeBytes(file_, buffer_.data(), used_);
+    if (written < 0) return platform::current().lastFailureNumber();
     const bool whole = static_cast<std::size_t>(written) == used_;
     used_ = 0;  // what did not fit is lost with the run
     return whole ? 0 : errnum::ShortWrite;
@@ -70,7 +69,7 @@ void MapFile::close() {
     const int handOverNumber = used_ > 0 ? handOver() : 0;
     const platform::FileHandle file = file_;
     file_ = platform::NoFile;
-    if (platform::closeFile(file) != 0) fatalError(lastFailureNumber(), Site::MapClose);
+    if (platform::current().closeFile(file) != 0) fatalError(platform::current().lastFailureNumber(), Site::MapClose);
     if (handOverNumber != 0) fatalError(handOverNumber, Site::MapWrite);
 }
 

@@ -1,6 +1,7 @@
 #include "mapout/map_writer.h"
 
 #include <string_view>
+#include <vector>
 
 #include "base/decimal.h"
 #include "base/fatal.h"
@@ -40,7 +41,35 @@ void writeBrush(MapFile& file, const BrushRecord& brush) {
     file.writeLines(std::string_view(block.data(), n));
 }
 
-void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::string& line) {
+// The brushes of every entity in brush-file order, found in one pass over
+// the brushes: their indices grouped by owner (a counting sort, which keeps
+// the file order within an owner), entity e's run in
+// order[start[e] .. start[e + 1]). An owner past the entities owns nothing
+// that is written. Linear in both counts, where a scan of the whole brush
+// table per entity is not.
+struct OwnedBrushes {
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> start;
+};
+
+OwnedBrushes ownedBrushes(const LevelData& level) {
+    OwnedBrushes owned;
+    owned.start.assign(level.entityCount() + 1, 0);
+    for (const BrushRecord& brush : level.brushTable) {
+        if (brush.ownerEntity < level.entityCount()) ++owned.start[brush.ownerEntity + 1u];
+    }
+    for (std::size_t e = 1; e < owned.start.size(); ++e) owned.start[e] += owned.start[e - 1];
+    owned.order.resize(owned.start.back());
+    std::vector<std::size_t> next(owned.start.begin(), owned.start.end() - 1);
+    for (std::size_t i = 0; i < level.brushCount(); ++i) {
+        const std::size_t owner = level.brushTable[i].ownerEntity;
+        if (owner < level.entityCount()) owned.order[next[owner]++] = i;
+    }
+    return owned;
+}
+
+void writeEntity(MapFile& file, const LevelData& level, const OwnedBrushes& owned, std::size_t index,
+                 std::string& line) {
     const EntityRecord& entity = level.entityTable[index];
     file.writeLine("{");
     for (const LengthText<KeyLineRoom>& key : entity.keyLines) {
@@ -59,8 +88,8 @@ void writeEntity(MapFile& file, const LevelData& level, std::size_t index, std::
         line += '"';
         file.writeLine(line);
     }
-    for (const BrushRecord& brush : level.brushTable) {
-        if (brush.ownerEntity == index) writeBrush(file, brush);
+    for (std::size_t k = owned.start[index]; k < owned.start[index + 1]; ++k) {
+        writeBrush(file, level.brushTable[owned.order[k]]);
     }
     file.writeLine("}");
 }
@@ -91,8 +120,9 @@ std::string cornerText(const Point& corner) {
 
 void writeMap(const LevelData& level, const std::string& outputName) {
     MapFile file(outputName);
+    const OwnedBrushes owned = ownedBrushes(level);
     std::string line;
-    for (std::size_t e = 0; e < level.entityCount(); ++e) writeEntity(file, level, e, line);
+    for (std::size_t e = 0; e < level.entityCount(); ++e) writeEntity(file, level, owned, e, line);
     file.close();
 }
 

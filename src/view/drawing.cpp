@@ -6,12 +6,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "base/decimal.h"
 #include "base/fatal.h"
 #include "geometry/box_corner.h"
 #include "geometry/quick_rotation.h"
 #include "numeric/sine_cosine.h"
+#include "view/label_place.h"
 #include "wad/placeholder.h"
 
 namespace tamro {
@@ -136,30 +138,86 @@ struct Bounds {
     }
 };
 
-// A panel's world window and its sizes in world units.
-struct Window {
-    Coord minA, minB, spanA, spanB;  // minB of the turned vertical axis
-    Coord step;                      // grid step, a power of two
-    Coord unitsPerPixelNum, pixelsDen;
+// Floor division and rounding to the nearest whole, halves up: exact in integers.
+Coord floorDiv(Coord n, Coord d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+Coord divRound(Coord n, Coord d) { return floorDiv(2 * n + d, 2 * d); }
 
-    // World units that look like `pixels` pixels, at least 1.
-    Coord units(Coord pixels) const {
-        return std::max<Coord>(1, (pixels * unitsPerPixelNum + pixelsDen - 1) / pixelsDen);
-    }
+constexpr Coord Micro = 1000000;       // scales in millionths of a pixel per world unit
+constexpr Coord ReadableHeight = 120;  // pixels: a front or side view lower than this is stretched
+
+// How a view shows the world: page pixel = offset + world * scale, in the
+// view's own axes (b the turned vertical one). Heights of the front and the
+// side may be drawn `stretch` times as high as the width is wide.
+struct Frame {
+    Coord scaleA = Micro, scaleB = Micro;
+    Coord offsetA = 0, offsetB = 0;
+    Coord stretch = 1;
+    bool ownScale = false;
+    Coord stepA = 16, stepB = 16;  // grid steps, world units, powers of two
+    Coord minA = 0, minB = 0, spanA = 0, spanB = 0;
+
+    Coord x(Coord a) const { return offsetA + divRound(a * scaleA, Micro); }
+    Coord y(Coord b) const { return offsetB + divRound(b * scaleB, Micro); }
+    // World units across that look like `pixels` pixels, at least 1.
+    Coord units(Coord pixels) const { return std::max<Coord>(1, (pixels * Micro + scaleA - 1) / scaleA); }
 };
 
-Window windowOf(const Panel& panel, const Bounds& bounds) {
-    const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
-    Window w{bounds.lo[a], -bounds.hi[b], bounds.hi[a] - bounds.lo[a], bounds.hi[b] - bounds.lo[b], 16, 1, 1};
-    // The larger of the two ratios span / pixels, as a fraction.
-    const Coord byWidth = w.spanA * panel.height, byHeight = w.spanB * panel.width;
-    w.unitsPerPixelNum = std::max(byWidth, byHeight);
-    w.pixelsDen = Coord{panel.width} * panel.height;
-    while (std::max(w.spanA, w.spanB) / w.step > 12) w.step *= 2;
-    return w;
+// Millionths as decimal text: 1234567 is 1.234567.
+std::string microText(Coord value) {
+    std::string fraction = num(value % Micro);
+    fraction.insert(0, 6 - fraction.size(), '0');
+    return num(value / Micro) + '.' + fraction;
 }
 
-Coord floorTo(Coord v, Coord step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); }
+std::pair<Coord, Coord> spansOf(const Panel& panel, const Bounds& bounds) {
+    const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
+    return {bounds.hi[a] - bounds.lo[a], bounds.hi[b] - bounds.lo[b]};
+}
+
+// The largest scale at which a view's spans fit its box.
+Coord fitScale(const Panel& panel, const Bounds& bounds) {
+    const auto [spanA, spanB] = spansOf(panel, bounds);
+    return std::max<Coord>(1, std::min(panel.width * Micro / spanA, panel.height * Micro / spanB));
+}
+
+// The smallest power of two of at least 16 units that spans `pixels` pixels at `scale`.
+Coord gridStep(Coord scale, Coord pixels) {
+    Coord step = 16;
+    while (step * scale < pixels * Micro && step < 65536) step *= 2;
+    return step;
+}
+
+// The three views at one scale, the largest at which all fit; a view that
+// this would shrink to less than half its own fit is drawn at its own
+// scale, and a front or side view lower than ReadableHeight has its heights
+// stretched by a power of two. Both are said in the view's title.
+Frame frameOf(const Panel& panel, const Bounds& bounds, Coord common) {
+    Frame f;
+    const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
+    const Coord own = fitScale(panel, bounds);
+    f.scaleA = common;
+    if (2 * common < own) {
+        f.scaleA = own;
+        f.ownScale = true;
+    }
+    std::tie(f.spanA, f.spanB) = spansOf(panel, bounds);
+    if (panel.up == 2) {
+        while (f.spanB * f.scaleA * f.stretch < ReadableHeight * Micro && f.stretch < 1024 &&
+               f.spanB * f.scaleA * f.stretch * 2 <= panel.height * Micro)
+            f.stretch *= 2;
+    }
+    f.scaleB = f.scaleA * f.stretch;
+    f.minA = bounds.lo[a];
+    f.minB = -bounds.hi[b];
+    // Centred in the box.
+    f.offsetA =
+        panel.x + divRound(panel.width * Micro - f.spanA * f.scaleA, 2 * Micro) - divRound(f.minA * f.scaleA, Micro);
+    f.offsetB =
+        panel.y + divRound(panel.height * Micro - f.spanB * f.scaleB, 2 * Micro) - divRound(f.minB * f.scaleB, Micro);
+    f.stepA = gridStep(f.scaleA, 40);
+    f.stepB = gridStep(f.scaleB, 30);
+    return f;
+}
 
 // The marker of a point entity at (a, b), `s` its half size in world units.
 std::string marker(const PointEntity& entity, Coord a, Coord b, Coord s, const std::string& arrow) {
@@ -313,7 +371,7 @@ Coord topOf(const Shape& s) {
     return top;
 }
 
-std::string brushElement(const Panel& panel, const Shape& s, const Window& w) {
+std::string brushElement(const Panel& panel, const Shape& s, const Frame& w) {
     std::vector<std::pair<Coord, Coord>> points;
     for (const Point& p : *s.corners) points.push_back(project(panel, vec(p)));
     const auto hull = outline(points);
@@ -327,35 +385,68 @@ std::string brushElement(const Panel& panel, const Shape& s, const Window& w) {
         return band + " vector-effect=\"non-scaling-stroke\"/>\n" + element +
                " vector-effect=\"non-scaling-stroke\"/>\n";
     } else if (s.owner > 0) {
-        element += " fill=\"" + hexColour(s.colour) + "\" fill-opacity=\"0.5\" stroke=\"" + BrushEntityColour +
-                   "\" stroke-width=\"2\"";
+        element += " data-owner=\"" + num(s.owner + 1) + "\" fill=\"" + hexColour(s.colour) +
+                   "\" fill-opacity=\"0.5\" stroke=\"" + BrushEntityColour + "\" stroke-width=\"2\"";
     } else {
         element += " fill=\"" + hexColour(s.colour) + "\" fill-opacity=\"0.5\" stroke=\"#303030\"";
     }
     return element + " vector-effect=\"non-scaling-stroke\"/>\n";
 }
 
-std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& level) {
-    const Window w = windowOf(panel, m.bounds);
+// Text as a browser sets it in the drawing's monospace font: the width of
+// its characters (each shown byte one, \xNN four) and the line's height,
+// with a pixel to spare on each side.
+constexpr Coord LabelFont = 11;
+Coord labelWidth(std::string_view bytes) {
+    Coord chars = 0;
+    for (const char c : bytes)
+        chars += static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126 ? 4 : 1;
+    return (chars * LabelFont * 62 + 99) / 100 + 3;
+}
+constexpr Coord LabelHeight = LabelFont * 125 / 100 + 2;
+
+PixelBox around(Coord x, Coord y, Coord r) { return {x - r, y - r, x + r, y + r}; }
+
+// A label at its place, over a white halo, with its leader line where it stands off.
+std::string labelElement(const PlacedLabel& placed, const std::string& text, const char* colour,
+                         const std::string& attributes) {
+    std::string out;
+    if (placed.leader) {
+        out += "<line class=\"leader\" x1=\"" + num(placed.fromX) + "\" y1=\"" + num(placed.fromY) + "\" x2=\"" +
+               num(placed.toX) + "\" y2=\"" + num(placed.toY) + "\" stroke=\"" + colour + "\" stroke-width=\"1\"/>\n";
+    }
+    return out + "<text class=\"label\"" + attributes + " x=\"" + num(placed.box.x0 + 2) + "\" y=\"" +
+           num(placed.box.y0 + 1 + LabelFont) + "\" font-size=\"" + num(LabelFont) + "\" fill=\"" + colour +
+           "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" + xmlText(text) + "</text>\n";
+}
+
+std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& level, const Frame& w) {
     const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
     const char axisName[] = {'x', 'y', 'z'};
     std::string out;
-    out += "<text x=\"" + num(panel.x) + "\" y=\"" + num(panel.y - 8) + "\" font-size=\"14\">" + panel.title +
-           " \xC2\xB7 " + axisName[a] + ' ' + num(m.bounds.lo[a]) + ".." + num(m.bounds.hi[a]) + ", " + axisName[b] +
-           ' ' + num(m.bounds.lo[b]) + ".." + num(m.bounds.hi[b]) + "</text>\n";
+    std::string title = std::string(panel.title) + " \xC2\xB7 " + axisName[a] + ' ' + num(m.bounds.lo[a]) + ".." +
+                        num(m.bounds.hi[a]) + ", " + axisName[b] + ' ' + num(m.bounds.lo[b]) + ".." +
+                        num(m.bounds.hi[b]);
+    if (w.ownScale) title += " \xC2\xB7 own scale";
+    if (w.stretch > 1) title += " \xC2\xB7 heights \xC3\x97" + num(w.stretch);
+    out += "<text class=\"title\" x=\"" + num(panel.x) + "\" y=\"" + num(panel.y - 8) + "\" font-size=\"13\">" + title +
+           "</text>\n";
     out += "<rect x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" + num(panel.width) + "\" height=\"" +
            num(panel.height) + "\" fill=\"#ffffff\" stroke=\"#000000\"/>\n";
+    const std::string box = num(panel.x) + ' ' + num(panel.y) + ' ' + num(panel.width) + ' ' + num(panel.height);
     out += "<svg id=\"" + std::string(panel.id) + "\" x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" +
-           num(panel.width) + "\" height=\"" + num(panel.height) + "\" viewBox=\"" + num(w.minA) + ' ' + num(w.minB) +
-           ' ' + num(w.spanA) + ' ' + num(w.spanB) + "\" preserveAspectRatio=\"xMidYMid meet\">\n";
-    // The grid, every `step` world units.
-    out += "<g class=\"grid\" stroke=\"#e4e4e4\" vector-effect=\"non-scaling-stroke\">\n";
-    for (Coord v = floorTo(w.minA, w.step); v <= w.minA + w.spanA; v += w.step) {
+           num(panel.width) + "\" height=\"" + num(panel.height) + "\" viewBox=\"" + box + "\">\n";
+    // The world, in world units: page pixel = offset + unit * scale.
+    out += "<g class=\"world\" transform=\"matrix(" + microText(w.scaleA) + " 0 0 " + microText(w.scaleB) + ' ' +
+           num(w.offsetA) + ' ' + num(w.offsetB) + ")\">\n";
+    // The grid, every step world units.
+    out += "<g class=\"grid\" stroke=\"#e4e4e4\">\n";
+    for (Coord v = floorDiv(w.minA, w.stepA) * w.stepA; v <= w.minA + w.spanA; v += w.stepA) {
         if (v < w.minA) continue;
         out += "<line x1=\"" + num(v) + "\" y1=\"" + num(w.minB) + "\" x2=\"" + num(v) + "\" y2=\"" +
                num(w.minB + w.spanB) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
     }
-    for (Coord v = floorTo(w.minB, w.step); v <= w.minB + w.spanB; v += w.step) {
+    for (Coord v = floorDiv(w.minB, w.stepB) * w.stepB; v <= w.minB + w.spanB; v += w.stepB) {
         if (v < w.minB) continue;
         out += "<line x1=\"" + num(w.minA) + "\" y1=\"" + num(v) + "\" x2=\"" + num(w.minA + w.spanA) + "\" y2=\"" +
                num(v) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
@@ -398,22 +489,6 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     }
     out += "</g>\n";
 
-    const Coord font = w.units(11);
-    // Brush entities: their classname at the middle of their brushes.
-    for (const auto& [entity, classname] : m.entityClass) {
-        Bounds box;
-        for (const std::size_t i : m.owned.at(entity)) {
-            if (m.shapes[i].corners) {
-                for (const Point& p : *m.shapes[i].corners) box.add(vec(p));
-            }
-        }
-        if (!box.any) continue;
-        const auto [ca, cb] =
-            project(panel, {(box.lo[0] + box.hi[0]) / 2, (box.lo[1] + box.hi[1]) / 2, (box.lo[2] + box.hi[2]) / 2});
-        out += "<text x=\"" + num(ca) + "\" y=\"" + num(cb) + "\" font-size=\"" + num(font) + "\" fill=\"" +
-               BrushEntityColour + "\" text-anchor=\"middle\">" + xmlText(classname) + "</text>\n";
-    }
-
     // The engines' world, where the level itself (not its margin) reaches past it.
     const bool past = std::any_of(m.reach.lo.begin(), m.reach.lo.end(), [](Coord v) { return v < -EngineWorld; }) ||
                       std::any_of(m.reach.hi.begin(), m.reach.hi.end(), [](Coord v) { return v > EngineWorld; });
@@ -423,36 +498,77 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
                "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"" + num(w.units(8)) + ',' +
                num(w.units(4)) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
     }
+    out += "</g>\n";
 
-    const Coord size = w.units(6);
+    // Markers, rings and labels in page pixels, whatever the scale.
+    LabelPlacer labels({panel.x + 2, panel.y + 2, panel.x + panel.width - 3, panel.y + panel.height - 3});
+    const auto pixel = [&](const Vec3& p) {
+        const auto [pa, pb] = project(panel, p);
+        return std::pair<Coord, Coord>{w.x(pa), w.y(pb)};
+    };
+    // The scale bar: one grid step, at the bottom left.
+    const Coord barX = panel.x + 10, barY = panel.y + panel.height - 10;
+    const Coord barLength = std::max<Coord>(1, divRound(w.stepA * w.scaleA, Micro));
+    const std::string barText = num(w.stepA) + " units";
+    out += "<g class=\"scale\"><line x1=\"" + num(barX) + "\" y1=\"" + num(barY) + "\" x2=\"" + num(barX + barLength) +
+           "\" y2=\"" + num(barY) + "\" stroke=\"#000000\" stroke-width=\"3\"/><text x=\"" + num(barX) + "\" y=\"" +
+           num(barY - 5) + "\" font-size=\"" + num(LabelFont) +
+           "\" stroke=\"#ffffff\" stroke-width=\"3\" "
+           "paint-order=\"stroke\">" +
+           barText + "</text></g>\n";
+    labels.block({barX - 2, barY - 5 - LabelFont - 2, barX + std::max(barLength, labelWidth(barText)) + 2, barY + 3});
+
+    constexpr Coord Size = 6;
     for (const PointEntity& p : m.points) {
-        const auto [pa, pb] = project(panel, p.origin);
+        const auto [px, py] = pixel(p.origin);
         std::string arrow;
+        PixelBox taken = around(px, py, Size + 1);
         if (p.kind == MarkerKind::PlayerStart && panel.id == Top.id && p.angle) {
-            if (const auto d = direction(*p.angle, static_cast<std::int16_t>(std::min<Coord>(3 * size, 30000)))) {
-                arrow = "<line x1=\"" + num(pa) + "\" y1=\"" + num(pb) + "\" x2=\"" + num(pa + d->first) + "\" y2=\"" +
-                        num(pb - d->second) +
-                        "\" stroke=\"#004000\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>";
+            if (const auto d = direction(*p.angle, 3 * Size)) {
+                arrow = "<line x1=\"" + num(px) + "\" y1=\"" + num(py) + "\" x2=\"" + num(px + d->first) + "\" y2=\"" +
+                        num(py - d->second) + "\" stroke=\"#004000\" stroke-width=\"2\"/>";
+                taken = {std::min(taken.x0, px + d->first - 1), std::min(taken.y0, py - d->second - 1),
+                         std::max(taken.x1, px + d->first + 1), std::max(taken.y1, py - d->second + 1)};
             }
         }
-        out += marker(p, pa, pb, size, arrow);
+        out += marker(p, px, py, Size, arrow);
+        labels.block(taken);
     }
-    const Coord ring = w.units(11);
+    constexpr Coord Ring = 11;
+    std::vector<std::pair<PixelBox, const std::string*>> ringLabels;
     for (const auto& [place, label] : m.rings) {
-        const auto [ra, rb] = project(panel, place);
-        out += "<g class=\"finding\" data-finding=\"" + xmlText(label) + "\"><circle cx=\"" + num(ra) + "\" cy=\"" +
-               num(rb) + "\" r=\"" + num(ring) + "\" fill=\"none\" stroke=\"" + RingColour +
-               "\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/><text x=\"" + num(ra + ring) + "\" y=\"" +
-               num(rb - ring) + "\" font-size=\"" + num(font) + "\" fill=\"" + RingColour + "\">" + xmlText(label) +
-               "</text></g>\n";
+        const auto [rx, ry] = pixel(place);
+        out += "<circle class=\"finding\" data-finding=\"" + xmlText(label) + "\" cx=\"" + num(rx) + "\" cy=\"" +
+               num(ry) + "\" r=\"" + num(Ring) + "\" fill=\"none\" stroke=\"" + RingColour +
+               "\" stroke-width=\"2\"/>\n";
+        labels.block(around(rx, ry, Ring + 1));
+        ringLabels.emplace_back(around(rx, ry, Ring + 1), &label);
     }
 
-    // The scale bar: one grid step, at the bottom left.
-    const Coord barA = w.minA + w.units(10), barB = w.minB + w.spanB - w.units(10);
-    out += "<g class=\"scale\"><line x1=\"" + num(barA) + "\" y1=\"" + num(barB) + "\" x2=\"" + num(barA + w.step) +
-           "\" y2=\"" + num(barB) + "\" stroke=\"#000000\" stroke-width=\"3\" vector-effect=\"non-scaling-stroke\"/>" +
-           "<text x=\"" + num(barA) + "\" y=\"" + num(barB - w.units(5)) + "\" font-size=\"" + num(font) + "\">" +
-           num(w.step) + " units</text></g>\n";
+    // Labels last, over everything: the findings' first, then the brush entities' classnames.
+    std::string texts;
+    for (const auto& [anchor, label] : ringLabels) {
+        if (const auto placed = labels.place(anchor, labelWidth(*label), LabelHeight, false))
+            texts += labelElement(*placed, *label, RingColour, " data-finding=\"" + xmlText(*label) + "\"");
+    }
+    for (const auto& [entity, classname] : m.entityClass) {
+        Bounds extent;
+        for (const std::size_t i : m.owned.at(entity)) {
+            if (m.shapes[i].corners) {
+                for (const Point& p : *m.shapes[i].corners) {
+                    const auto [px, py] = pixel(vec(p));
+                    extent.add({px, py, 0});
+                }
+            }
+        }
+        if (!extent.any) continue;
+        const PixelBox anchor{extent.lo[0], extent.lo[1], extent.hi[0], extent.hi[1]};
+        if (const auto placed = labels.place(anchor, labelWidth(classname), LabelHeight, true)) {
+            texts += labelElement(*placed, classname, BrushEntityColour,
+                                  " data-entity=\"" + num(static_cast<Coord>(entity + 1)) + "\"");
+        }
+    }
+    out += texts;
     out += "</svg>\n";
     return out;
 }
@@ -606,7 +722,9 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
            num(static_cast<Coord>(level.brushCount())) + " brushes, " + num(static_cast<Coord>(level.entityCount())) +
            " entities, " + num(static_cast<Coord>(findings.size())) +
            (findings.size() == 1 ? " finding" : " findings") + "</text>\n";
-    for (const Panel* panel : {&Top, &Front, &Side}) out += panelDrawing(*panel, m, level);
+    const Coord common = std::min({fitScale(Top, m.bounds), fitScale(Front, m.bounds), fitScale(Side, m.bounds)});
+    for (const Panel* panel : {&Top, &Front, &Side})
+        out += panelDrawing(*panel, m, level, frameOf(*panel, m.bounds, common));
     out += legend(legendY);
     out += textures;
     out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +

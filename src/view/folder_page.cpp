@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/decimal.h"
-#include "base/directory.h"
+#include "base/platform_io.h"
 #include "base/text.h"
 #include "view/drawing.h"
 
@@ -61,7 +61,7 @@ std::string textureList(const std::vector<TextureRow>& rows) {
 
 std::vector<std::string> levelNames(const std::string& folder) {
     std::vector<std::string> names;
-    for (const std::string& file : regularFileNames(folder)) {
+    for (const std::string& file : platform::current().regularFileNames(folder)) {
         if (file.size() > 4 && lowerAscii(file.substr(file.size() - 4)) == ".k_b")
             names.push_back(file.substr(0, file.size() - 4));
     }

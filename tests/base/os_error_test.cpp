@@ -124,7 +124,7 @@ TEST(OpenErrorNumber, MissingFileOrMissingDirectory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errno = c.errnoValue;  // as a failed open leaves it
-        EXPECT_EQ(openFailureNumber(c.path), c.number);
+        EXPECT_EQ(platform::current().openFailureNumber(c.path), c.number);
     }
 }
 #endif

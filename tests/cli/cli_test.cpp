@@ -100,7 +100,7 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
     const std::string goodBrushes = brushFileBytes(brushes(2));
     const std::string goodEntities = entityFileBytes(entities(2));
     using Make = std::function<void(const fs::path& dir)>;
-    const auto file = [](const char* name, std::string bytes) -> Make {
+    const auto file = [](const char* name, const std::string& bytes) -> Make {
         return [=](const fs::path& d) { writeFile(d / name, bytes); };
     };
 #ifndef _WIN32

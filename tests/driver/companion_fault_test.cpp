@@ -373,5 +373,30 @@ TEST(CompanionFaults, NameTheFileThatFailed) {
     }
 }
 
+// A companion asks once, at its end, to keep a console window of its own
+// open (one started from Explorer), failed or not; tamro, which keeps its
+// rules, never asks.
+TEST(CompanionFaults, AskToKeepTheirOwnConsoleAtTheEnd) {
+    const struct {
+        const char* name;
+        Entry entry;
+        std::vector<std::string> args;
+        int holds;
+    } cases[] = {
+        {"check", checkMain, {"e1m1"}, 1},
+        {"check, no level", checkMain, {"none"}, 1},
+        {"wad", wadMain, {"e1m1"}, 1},
+        {"view", viewMain, {"e1m1"}, 1},
+        {"check --help", checkMain, {"--help"}, 1},
+        {"tamro", tamroMain, {"e1m1"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform disk = diskWithLevel();
+        runOn(disk, c.entry, c.args);
+        EXPECT_EQ(disk.consoleHolds, c.holds);
+    }
+}
+
 }  // namespace
 }  // namespace tamro::test

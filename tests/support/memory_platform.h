@@ -61,6 +61,8 @@ public:
     bool writable(const char*) override { return true; }
     platform::StandardOutput openStandardOutput() override;
     void endOnInterrupt(int) override {}
+    void holdOwnConsole() override { ++consoleHolds; }
+    int consoleHolds = 0;  // how often a run asked to keep its own console window
     std::vector<std::string> regularFileNames(const std::string& directory) override;
     int lastFailureNumber() override { return lastNumber_; }
     int openFailureNumber(const std::string&) override { return lastNumber_; }

@@ -6,6 +6,8 @@ must be, and where nothing is. Also: every drawing parses as XML.
 
   render_test.py VIEW_BINARY SOURCE_DIR WORK_DIR
 """
+import html
+import json
 import re
 import shutil
 import struct
@@ -14,6 +16,9 @@ import sys
 import xml.etree.ElementTree as ET
 import zlib
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from levels import brush, entity, key, write_level  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 failures = 0
@@ -75,14 +80,59 @@ def render(page, png, width, height):
 
 
 def to_pixel(svg_root, panel_id, a, b):
-    """Where world point (a, b) of a panel lands on the page, for xMidYMid meet."""
+    """Where world point (a, b) of a panel (b the turned vertical) lands on
+    the page, by the transform of the panel's world group."""
     panel = next(e for e in svg_root.iter(SVG + "svg") if e.get("id") == panel_id)
-    x, y, w, h = (float(panel.get(k)) for k in ("x", "y", "width", "height"))
-    min_a, min_b, span_a, span_b = (float(v) for v in panel.get("viewBox").split())
-    scale = min(w / span_a, h / span_b)
-    left = x + (w - span_a * scale) / 2
-    top = y + (h - span_b * scale) / 2
-    return int(round(left + (a - min_a) * scale)), int(round(top + (b - min_b) * scale))
+    world = next(e for e in panel.iter(SVG + "g") if e.get("class") == "world")
+    sa, _, _, sb, ta, tb = (float(v) for v in re.match(r"matrix\((.*)\)", world.get("transform")).group(1).split())
+    return int(round(ta + a * sa)), int(round(tb + b * sb))
+
+
+# Measured in the browser itself: the boxes of every label, marker and ring
+# of each view of a drawing, as Chromium sets the text. A fault is a label
+# outside its view's frame, over another label or over a marker or a ring.
+MEASURE = """<!DOCTYPE html><html><body style="margin:0">%s<pre id="result"></pre><script>
+const faults = [], counts = [];
+const meets = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+const within = (a, f) => a.left >= f.left - 0.5 && a.right <= f.right + 0.5 && a.top >= f.top - 0.5 && a.bottom <= f.bottom + 0.5;
+for (const panel of document.querySelectorAll("svg svg[id]")) {
+  // The view's own box (a nested svg's client rect is that of its content).
+  const page = panel.ownerSVGElement.getBoundingClientRect();
+  const [x, y, w, h] = ["x", "y", "width", "height"].map(k => panel[k].baseVal.value);
+  const frame = {left: page.left + x, top: page.top + y, right: page.left + x + w, bottom: page.top + y + h};
+  const labels = [...panel.querySelectorAll("text.label")];
+  const marks = [...panel.querySelectorAll("[data-entity]:not(text), circle.finding")];
+  counts.push(panel.id + " " + labels.length);
+  labels.forEach((t, i) => {
+    const r = t.getBoundingClientRect();
+    if (!within(r, frame)) faults.push(panel.id + ": " + t.textContent + " leaves the frame");
+    labels.slice(i + 1).forEach(u => { if (meets(r, u.getBoundingClientRect()))
+      faults.push(panel.id + ": " + t.textContent + " over " + u.textContent); });
+    // A classname stands inside its entity's brushes or clear of them, not across their outline.
+    const owner = t.getAttribute("data-entity");
+    if (owner) {
+      const own = [...panel.querySelectorAll(`[data-owner="${owner}"]`)].map(b => b.getBoundingClientRect());
+      const box = {left: Math.min(...own.map(b => b.left)), top: Math.min(...own.map(b => b.top)),
+                   right: Math.max(...own.map(b => b.right)), bottom: Math.max(...own.map(b => b.bottom))};
+      if (!within(r, box) && own.some(b => meets(r, b))) faults.push(panel.id + ": " + t.textContent + " across its outline");
+    }
+    marks.forEach(m => { if (meets(r, m.getBoundingClientRect()))
+      faults.push(panel.id + ": " + t.textContent + " over marker " + (m.getAttribute("data-entity") || m.getAttribute("data-finding"))); });
+  });
+}
+document.getElementById("result").textContent = JSON.stringify({faults, counts});
+</script></body></html>"""
+
+
+def label_faults(svg_path, work):
+    text = svg_path.read_text()
+    page = work / (svg_path.stem + "-measure.html")
+    page.write_text(MEASURE % text[text.index("<svg"):])
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    run = subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--dump-dom", page.as_uri()],
+                         check=True, capture_output=True, timeout=120, text=True)
+    found = re.search(r'<pre id="result">(.*?)</pre>', run.stdout, re.S)
+    return json.loads(html.unescape(found.group(1)))
 
 
 def near(colour, want, slack=40):
@@ -153,7 +203,7 @@ def main():
     for panel_id in ("top", "front", "side"):
         panel = next(e for e in root.iter(SVG + "svg") if e.get("id") == panel_id)
         light = next(e for e in panel.iter(SVG + "circle") if e.get("class") == "light")
-        x, y = to_pixel(root, panel_id, int(light.get("cx")), int(light.get("cy")))
+        x, y = int(light.get("cx")), int(light.get("cy"))
         check(near(pixel(x, y), (0xF0, 0xC0, 0x00)), f"{panel_id} view: the light marker at its origin, {pixel(x, y)}")
     # Every colour a brush is filled with has its legend row, whose swatch
     # shows as one brush over white does; the rows count every brush once.
@@ -173,10 +223,10 @@ def main():
     # The stray brush: dashed grey, with a ring of the finding at its middle.
     root = ET.parse(work / "stray.svg").getroot()
     pixel = render(work / "stray.svg", work / "stray.png", 1180, 820)
-    ring = next(e for e in root.iter(SVG + "g") if e.get("data-finding") == "stray.k_b:11")
-    circle = ring.find(SVG + "circle")
+    top = next(e for e in root.iter(SVG + "svg") if e.get("id") == "top")
+    circle = next(e for e in top.iter(SVG + "circle") if e.get("data-finding") == "stray.k_b:11")
     cx, cy, r = (int(circle.get(k)) for k in ("cx", "cy", "r"))
-    x, y = to_pixel(root, "top", cx + r, cy)
+    x, y = cx + r, cy
     around = [pixel(x + dx, y + dy) for dx in range(-2, 3) for dy in range(-2, 3)]
     check(any(c[0] > 150 and c[1] < 110 and c[2] > 150 for c in around),
           f"top view: the finding's ring around brush 11, {around[12]}")
@@ -186,6 +236,77 @@ def main():
     x, y = to_pixel(root, "top", 192, 200)
     edge = [pixel(x + dx, y + dy) for dx in range(-1, 2) for dy in range(-5, 6)]
     check(any(max(c) < 90 for c in edge), f"top view: the stray brush's dark dashes over the ceiling, {edge[10]}")
+
+    # Designed levels, each drawn and measured in the browser.
+    world = [entity([key("classname", "worldspawn")])]
+    designed = {
+        # A door between two rooms, a trigger in front of it touching it, a light on the trigger.
+        "door": ([brush((0, 0, -8), (512, 256, 8), 0, "floor1"), brush((0, 0, 264), (512, 256, 8), 0, "ceil1"),
+                  brush((0, 120, 64), (8, 136, 64)), brush((0, -120, 64), (8, 136, 64)),
+                  brush((0, 0, 64), (4, 16, 64), 1, "door1"), brush((-40, 0, 64), (24, 48, 64), 2, "trigger")],
+                 world + [entity([key("classname", "func_door")]), entity([key("classname", "trigger_once")]),
+                          entity([key("classname", "light")], (-40, 0, 96)),
+                          entity([key("classname", "info_player_start"), key("angle", "0")], (-300, 0, 24))]),
+        # Findings in a cluster, one at the right edge, one on a light.
+        "cluster": ([brush((0, 0, -8), (256, 256, 8), 0, "floor1")]
+                    + [brush((100 + i * 6, 50, 16), (4, 4, 4), 0, "") for i in range(5)]
+                    + [brush((250, 0, 16), (4, 4, 4), 0, "a b"), brush((104, 50, 40), (4, 4, 4), 0, "")],
+                    world + [entity([key("classname", "light")], (104, 50, 16))]),
+        # Stairs up to a platform, a sky ceiling at 256..272.
+        "stairs": ([brush((0, 0, -8), (256, 256, 8), 0, "floor1"), brush((0, 0, 264), (272, 272, 8), 0, "sky1")]
+                   + [brush((-200 + i * 32, 100, 8 * (i + 1)), (16, 64, 8 * (i + 1)), 0, "step1") for i in range(8)]
+                   + [brush((160, 100, 64), (96, 64, 64), 0, "plat1")], world),
+        # Wide and low: 60,000 units across, 160 high.
+        "flat": ([brush((x, y, 0), (2000, 2000, 80), 0, "floor1") for x in (-28000, 28000) for y in (-28000, 28000)],
+                 world),
+        # A tower: 256 across, 4,000 high.
+        "tower": ([brush((0, 0, 2000), (128, 128, 2000), 0, "wall1")], world),
+    }
+    for name, (brushes, entities) in designed.items():
+        write_level(work / name, brushes, entities)
+        run = subprocess.run([view, name], cwd=work, capture_output=True)
+        check(run.returncode == 0, f"tamro-view {name} exits 0 ({run.returncode})")
+
+    # Labels: none over another, over a marker or a ring, or out of its frame;
+    # every classname and every finding labelled in each view.
+    for name, wanted in (("door", 6), ("cluster", 21), ("e1m1", 3), ("stray", 6)):
+        measured = label_faults(work / f"{name}.svg", work)
+        total = sum(int(c.split()[1]) for c in measured["counts"])
+        check(not measured["faults"], f"{name}: labels clear of each other, the markers and the frame {measured['faults']}")
+        check(total == wanted, f"{name}: {wanted} labels drawn ({measured['counts']})")
+
+    # Scales: the three views of a level at one scale where that serves; a
+    # front or side view never lower than 120 pixels, and its title says
+    # when its heights are stretched; a tower's top view at its own scale.
+    def views(name):
+        root = ET.parse(work / f"{name}.svg").getroot()
+        out = {}
+        for panel in root.iter(SVG + "svg"):
+            if panel.get("id") not in ("top", "front", "side"):
+                continue
+            world = next(e for e in panel.iter(SVG + "g") if e.get("class") == "world")
+            sa, _, _, sb, _, _ = (float(v) for v in re.match(r"matrix\((.*)\)", world.get("transform")).group(1).split())
+            title = next(t for t in root.iter(SVG + "text") if t.get("class") == "title" and
+                         t.text.startswith(panel.get("id") + ":"))
+            lo, hi = (int(v) for v in re.findall(r"(-?\d+)\.\.(-?\d+)", title.text)[1])
+            out[panel.get("id")] = (sa, sb, (hi - lo) * sb, title.text)
+        return out
+
+    for name in ("door", "stairs", "flat", "e1m1"):
+        v = views(name)
+        check(len({sa for sa, _, _, _ in v.values()}) == 1,
+              f"{name}: one scale for the three views {[t for _, _, _, t in v.values()]}")
+    for name in ("door", "stairs", "flat", "tower", "cluster", "e1m1"):
+        for panel, (sa, sb, height, title) in views(name).items():
+            said = re.search(r"heights \u00d7(\d+)", title)
+            check(abs(sb / sa - (int(said.group(1)) if said else 1)) < 1e-6,
+                  f"{name} {panel}: heights stretched {sb / sa:.2f} times, as its title says ({title})")
+            if panel != "top":
+                check(height >= 119.5, f"{name} {panel}: {height:.0f} pixels high")
+    check("heights \u00d7" in views("flat")["front"][3], "flat: the front view's heights are stretched")
+    v = views("tower")
+    check("own scale" in v["top"][3] and v["top"][0] > 2 * v["front"][0],
+          f"tower: the top view at its own scale ({v['top'][3]})")
 
     # A folder: two levels and one that cannot be read; the page opens with
     # both drawings in their cards and the error on the third.
