@@ -484,19 +484,9 @@ void checkOne(const std::uint8_t* data, std::size_t size) {
     if (mustFailAt && walked.brushBlocksStarted > *mustFailAt + 1) {
         violation("a brush block after one that cannot be computed was started");
     }
-    // A failure leaves the map file open (the process would end here); close
-    // it so that a long run keeps its descriptors, and check that it was the
-    // only one left.
-    const int leaked = freeBefore;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", leaked);
-    char target[4096];
-    const ::ssize_t length = ::readlink(link, target, sizeof target - 1);
-    if (length < 0) violation("the map file of a failed writeMap is not left open");
-    target[length] = '\0';
-    if (mapName != target) violation("descriptor %d is %s, not the map", leaked, target);
-    ::close(leaked);
-    if (lowestFreeDescriptor() != freeBefore) violation("writeMap left more than the map open");
+    // The map file of a failed writeMap is closed as it goes, what had not
+    // been handed over dropped: nothing is left open.
+    if (lowestFreeDescriptor() != freeBefore) violation("a failed writeMap left a file open");
 }
 
 }  // namespace

@@ -38,4 +38,12 @@ std::string decimalText(std::int64_t value) {
     return text;
 }
 
+std::string countText(std::size_t count, std::string_view one, std::string_view many) {
+    // A count of things in memory is far below 2^63.
+    std::string text = decimalText(static_cast<std::int64_t>(count));
+    text += ' ';
+    text += count == 1 ? one : many;
+    return text;
+}
+
 }  // namespace tamro

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tamro {
 
@@ -18,5 +19,8 @@ std::size_t putDecimal(char* out, std::int64_t value);
 void appendDecimal(std::string& out, std::int64_t value);
 
 std::string decimalText(std::int64_t value);
+
+// A count with its noun, singular for 1 alone: "1 brush", "0 brushes".
+std::string countText(std::size_t count, std::string_view one, std::string_view many);
 
 }  // namespace tamro

@@ -9,6 +9,7 @@
 #include "base/decimal.h"
 #include "base/fatal.h"
 #include "base/platform_io.h"
+#include "base/text.h"
 #include "geometry/box_corner.h"
 #include "geometry/box_faces.h"
 #include "geometry/quick_rotation.h"
@@ -80,10 +81,8 @@ std::vector<std::string> wrappedCorners(const BrushRecord& brush, const CornerSt
 bool isBlank(unsigned char byte) { return byte <= 32 || byte >= 128; }
 
 std::string byteText(unsigned char byte) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text = "byte 0x";
-    text += Digits[byte >> 4];
-    text += Digits[byte & 15];
+    appendHex(text, byte);
     if (byte == ' ') text += " (a space)";
     if (byte == '\t') text += " (a tab)";
     return text;
@@ -290,8 +289,7 @@ void checkEntity(const EntityRecord& entity, bool first, std::size_t ownedBrushe
     }
     // The world stays where it is; a brush entity is a model placed at its origin.
     if (!first && ownedBrushes > 0 && (entity.originFlag == 1 || originKey)) {
-        texts.push_back("owns " + decimalText(static_cast<std::int64_t>(ownedBrushes)) +
-                        (ownedBrushes == 1 ? " brush" : " brushes") +
+        texts.push_back("owns " + countText(ownedBrushes, "brush", "brushes") +
                         " and has an origin: compilers and engines move its brushes by " +
                         (entity.originFlag == 1 ? origin : std::string("its \"origin\" key")) +
                         ", away from where the level places them");
@@ -447,13 +445,10 @@ std::string findingLine(const Finding& finding) {
 
 std::string summaryLine(std::string_view baseName, std::size_t findingCount, std::size_t brushCount,
                         std::size_t entityCount) {
-    const auto count = [](std::size_t n) { return decimalText(static_cast<std::int64_t>(n)); };
     std::string line(baseName);
     line += ": ";
-    line += findingCount == 0 ? std::string("no findings")
-                              : count(findingCount) + (findingCount == 1 ? " finding" : " findings");
-    line += " in " + count(brushCount) + (brushCount == 1 ? " brush and " : " brushes and ") + count(entityCount) +
-            (entityCount == 1 ? " entity" : " entities");
+    line += findingCount == 0 ? std::string("no findings") : countText(findingCount, "finding", "findings");
+    line += " in " + countText(brushCount, "brush", "brushes") + " and " + countText(entityCount, "entity", "entities");
     return line;
 }
 

@@ -22,9 +22,8 @@ namespace {
 bool endsWithLevelExtension(std::string_view name) {
     if (name.size() < 4) return false;
     const std::string_view tail = name.substr(name.size() - 4);
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    return tail[0] == '.' && lower(tail[1]) == 'k' && tail[2] == '_' &&
-           (lower(tail[3]) == 'b' || lower(tail[3]) == 'e');
+    return tail[0] == '.' && lowerAscii(tail[1]) == 'k' && tail[2] == '_' &&
+           (lowerAscii(tail[3]) == 'b' || lowerAscii(tail[3]) == 'e');
 }
 
 void writeLines(std::string_view text) {

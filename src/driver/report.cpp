@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/decimal.h"
+#include "base/text.h"
 
 namespace tamro {
 
@@ -22,15 +23,6 @@ std::string unsignedText(std::size_t value) {
     return decimalText(static_cast<std::int64_t>(value));
 }
 
-std::string upperText(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 'a' && byte <= 'z') c = static_cast<char>(byte - 0x20);
-    }
-    return upper;
-}
-
 std::string outputName(const std::vector<std::string>& args) {
     std::string name = args.size() >= 2 ? args[1] : args.at(0) + ".map";
     if (name.find('.') == std::string::npos) name += ".map";
@@ -39,13 +31,13 @@ std::string outputName(const std::vector<std::string>& args) {
 
 std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount, std::size_t entityCount,
                                        std::string_view outputName) {
-    const std::string base = upperText(baseName);
+    const std::string base = upperAscii(baseName);
     return {
         std::string("TAMRO - Brannockhille"),
         std::string(21, '-'),
         cut(base + ".K_B: " + unsignedText(brushCount) + " brushes read."),
         cut(base + ".K_E: " + unsignedText(entityCount) + " entities read."),
-        cut("Writing: " + upperText(outputName)),
+        cut("Writing: " + upperAscii(outputName)),
     };
 }
 

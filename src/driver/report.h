@@ -1,5 +1,5 @@
 // The driver's texts: the refusal lines, the map file's name and the five
-// report lines, with the case conversion they need. Bytes throughout; no locale.
+// report lines. Bytes throughout; no locale.
 #pragma once
 
 #include <array>
@@ -15,9 +15,6 @@ inline constexpr std::string_view DotInNameLine = "specify file (WITHOUT EXTENSI
 
 // Decimal digits of a count: no sign, no padding, "0" for zero.
 std::string unsignedText(std::size_t value);
-
-// a..z become A..Z; every other byte, 0x80..0xFF included, is kept.
-std::string upperText(std::string_view text);
 
 // The map file's name: the second argument if there is one, else the base
 // name + ".map"; ".map" is appended when the result holds no "." at all.

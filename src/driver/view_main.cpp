@@ -41,8 +41,8 @@ constexpr WholeFileSites DrawingSites{Site::ViewCreate, Site::ViewWrite, Site::V
 
 std::string summary(const LevelData& level, std::size_t findings) {
     const auto n = [](std::size_t v) { return decimalText(static_cast<std::int64_t>(v)); };
-    return n(level.brushCount()) + " brushes, " + n(level.entityCount()) + " entities, " + n(findings) +
-           (findings == 1 ? " finding" : " findings");
+    return n(level.brushCount()) + " brushes, " + n(level.entityCount()) + " entities, " +
+           countText(findings, "finding", "findings");
 }
 
 // Loads, checks and draws one level into `name`; the counts for its card.
@@ -90,8 +90,7 @@ int drawFolder(const std::string& folder) {
     const std::string page = prefix + "index.html";
     refuseKeptFile(page, Site::PageCreate);
     writeWholeFile(page, folderPage(folder, cards), {Site::PageCreate, Site::PageWrite, Site::PageClose});
-    writeConsoleLine(page + ": " + decimalText(static_cast<std::int64_t>(cards.size())) +
-                     (cards.size() == 1 ? " level" : " levels"));
+    writeConsoleLine(page + ": " + countText(cards.size(), "level", "levels"));
     return unreadable ? 1 : 0;
 }
 

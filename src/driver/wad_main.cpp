@@ -31,17 +31,14 @@ constexpr tamro::CompanionInfo Info{
     "  --help     this text\n"
     "  --version  the program's version"};
 
-std::string count(std::size_t brushes) {
-    return tamro::decimalText(static_cast<std::int64_t>(brushes)) + (brushes == 1 ? " brush" : " brushes");
-}
-
 int writeWad(const tamro::CompanionArgs& args) {
     using namespace tamro;
     const LevelData level = loadKeptLevel(args.baseName, platform::Access::ReadOnly);
     const std::vector<TextureUse> uses = textureUses(level);
     std::size_t leftOut = 0;
     for (const TextureUse& use : uses) {
-        std::string line = (use.name.empty() ? std::string("(no name)") : use.name) + ": " + count(use.brushes);
+        std::string line = (use.name.empty() ? std::string("(no name)") : use.name) + ": " +
+                           countText(use.brushes, "brush", "brushes");
         if (use.leftOut) {
             line += ", left out: " + *use.leftOut;
             ++leftOut;
@@ -56,11 +53,8 @@ int writeWad(const tamro::CompanionArgs& args) {
     const std::string name = companionFileName(args, ".wad");
     refuseKeptFile(name, Site::WadCreate);
     writeWholeFile(name, wadBytes(textures), {Site::WadCreate, Site::WadWrite, Site::WadClose});
-    writeConsoleLine(name + ": " + decimalText(static_cast<std::int64_t>(textures.size())) +
-                     (textures.size() == 1 ? " texture" : " textures") +
-                     (leftOut == 0 ? std::string()
-                                   : ", " + decimalText(static_cast<std::int64_t>(leftOut)) +
-                                         (leftOut == 1 ? " name" : " names") + " left out"));
+    writeConsoleLine(name + ": " + countText(textures.size(), "texture", "textures") +
+                     (leftOut == 0 ? std::string() : ", " + countText(leftOut, "name", "names") + " left out"));
     return leftOut == 0 ? 0 : 1;
 }
 

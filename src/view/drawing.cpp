@@ -10,10 +10,13 @@
 
 #include "base/decimal.h"
 #include "base/fatal.h"
+#include "base/text.h"
 #include "geometry/box_corner.h"
 #include "geometry/quick_rotation.h"
 #include "numeric/sine_cosine.h"
+#include "view/floors.h"
 #include "view/label_place.h"
+#include "view/raster.h"
 #include "wad/placeholder.h"
 
 namespace tamro {
@@ -36,6 +39,10 @@ constexpr Panel Front{"front", "front: X right, Z up", 0, 2, 600, 70, 560, 270};
 constexpr Panel Side{"side", "side: Y right, Z up", 1, 2, 600, 360, 560, 270};
 constexpr int PageWidth = 1180;
 constexpr Coord EngineWorld = 4096;  // the Quake family's engines' world: -4096..4096 on each axis
+
+// Past this many written brushes the views draw them as pictures: their
+// outlines would be too many to tell apart and too heavy for a browser.
+constexpr std::size_t PictureFrom = 4096;
 
 constexpr const char* BrushEntityColour = "#0050c8";
 constexpr const char* RingColour = "#d000d0";
@@ -65,12 +72,8 @@ std::string ownName(const std::string& file) {
 }
 
 std::string hexColour(const Rgb& c) {
-    static constexpr char Digits[] = "0123456789abcdef";
     std::string text = "#";
-    for (const std::uint8_t v : {c.red, c.green, c.blue}) {
-        text += Digits[v >> 4];
-        text += Digits[v & 15];
-    }
+    for (const std::uint8_t v : {c.red, c.green, c.blue}) appendLowerHex(text, v);
     return text;
 }
 
@@ -282,6 +285,7 @@ struct Model {
     std::vector<std::pair<Vec3, std::string>> rings;        // a place and its FILE:RECORD
     Bounds bounds;                                          // what is drawn, with a margin
     Bounds reach;                                           // where the level's corners and origins reach
+    bool asPictures = false;                                // the written brushes drawn as pictures, not outlines
 };
 
 Model modelOf(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files) {
@@ -334,6 +338,9 @@ Model modelOf(const LevelData& level, const std::vector<Finding>& findings, cons
     }
     if (!m.bounds.any) m.bounds.add({0, 0, 0});
     m.reach = m.bounds;
+    m.asPictures = static_cast<std::size_t>(std::count_if(m.shapes.begin(), m.shapes.end(), [](const Shape& s) {
+                       return s.written && s.corners;
+                   })) > PictureFrom;
     // A margin, so that nothing touches a panel's edge, and at least 64 units across.
     for (std::size_t a = 0; a < 3; ++a) {
         const Coord pad = std::max<Coord>(32, (m.bounds.hi[a] - m.bounds.lo[a]) / 20);
@@ -343,26 +350,34 @@ Model modelOf(const LevelData& level, const std::vector<Finding>& findings, cons
     return m;
 }
 
-// Height bands of the top view: brushes by the height of their upward face
-// (the highest corner), a new floor where the next height is more than 64
-// units (about a player's height) above the last.
-std::vector<std::vector<std::size_t>> floors(const Model& m) {
-    std::vector<std::pair<Coord, std::size_t>> tops;
+// The floors of the written brushes, by record.
+struct Floors {
+    FloorPlan plan;
+    std::vector<std::size_t> records;  // plan index to brush record
+    Coord low = 0, high = 0;           // the tops' range, for the top view's shading
+};
+
+Floors floorsOf(const Model& m) {
+    Floors f;
+    std::vector<FloorBrush> brushes;
     for (const Shape& s : m.shapes) {
         if (!s.written || !s.corners) continue;
-        Coord top = s.corners->front().z;
-        for (const Point& p : *s.corners) top = std::max<Coord>(top, p.z);
-        tops.emplace_back(top, s.record);
+        const auto owner = m.entityClass.find(s.owner);
+        const bool trigger =
+            s.owner > 0 && owner != m.entityClass.end() && markerKind(owner->second) == MarkerKind::Trigger;
+        brushes.push_back({s.record, *s.corners, !trigger});
+        f.records.push_back(s.record);
     }
-    std::sort(tops.begin(), tops.end());
-    std::vector<std::vector<std::size_t>> bands;
-    Coord last = 0;
-    for (std::size_t i = 0; i < tops.size(); ++i) {
-        if (i == 0 || tops[i].first - last > 64) bands.emplace_back();
-        bands.back().push_back(tops[i].second);
-        last = tops[i].first;
+    f.plan = floorPlan(brushes);
+    bool first = true;
+    for (const FloorBrush& b : brushes) {
+        for (const Point& p : b.corners) {
+            f.low = first ? p.z : std::min<Coord>(f.low, p.z);
+            f.high = first ? p.z : std::max<Coord>(f.high, p.z);
+            first = false;
+        }
     }
-    return bands;
+    return f;
 }
 
 Coord topOf(const Shape& s) {
@@ -371,7 +386,20 @@ Coord topOf(const Shape& s) {
     return top;
 }
 
-std::string brushElement(const Panel& panel, const Shape& s, const Frame& w) {
+// A colour darkened to `keep` 256ths of itself.
+Rgb darkened(const Rgb& c, Coord keep) {
+    const auto part = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * keep / 256); };
+    return {part(c.red), part(c.green), part(c.blue)};
+}
+
+// How much of its colour a brush of the top view keeps: all at the level's
+// highest top, down to 9/16 at its lowest point, in eight steps.
+Coord shadeOf(Coord top, Coord low, Coord high) {
+    if (high <= low) return 256;
+    return 144 + (top - low) * 8 / (high - low) * 14;
+}
+
+std::string brushElement(const Panel& panel, const Shape& s, const Frame& w, Coord keep = 256) {
     std::vector<std::pair<Coord, Coord>> points;
     for (const Point& p : *s.corners) points.push_back(project(panel, vec(p)));
     const auto hull = outline(points);
@@ -385,12 +413,31 @@ std::string brushElement(const Panel& panel, const Shape& s, const Frame& w) {
         return band + " vector-effect=\"non-scaling-stroke\"/>\n" + element +
                " vector-effect=\"non-scaling-stroke\"/>\n";
     } else if (s.owner > 0) {
-        element += " data-owner=\"" + num(s.owner + 1) + "\" fill=\"" + hexColour(s.colour) +
+        element += " data-owner=\"" + num(s.owner + 1) + "\" fill=\"" + hexColour(darkened(s.colour, keep)) +
                    "\" fill-opacity=\"0.5\" stroke=\"" + BrushEntityColour + "\" stroke-width=\"2\"";
     } else {
-        element += " fill=\"" + hexColour(s.colour) + "\" fill-opacity=\"0.5\" stroke=\"#303030\"";
+        element += " fill=\"" + hexColour(darkened(s.colour, keep)) + "\" fill-opacity=\"0.5\" stroke=\"#303030\"";
     }
     return element + " vector-effect=\"non-scaling-stroke\"/>\n";
+}
+
+// A brush into a view's picture: its outline in the picture's 1/256 pixels.
+void paint(Raster& picture, const Panel& panel, const Frame& w, const Shape& s, Coord keep) {
+    std::vector<std::pair<Coord, Coord>> points;
+    for (const Point& p : *s.corners) {
+        const auto [pa, pb] = project(panel, vec(p));
+        points.emplace_back(floorDiv((pa * w.scaleA + (w.offsetA - panel.x) * Micro) * 256, Micro),
+                            floorDiv((pb * w.scaleB + (w.offsetB - panel.y) * Micro) * 256, Micro));
+    }
+    const Rgb edge = s.owner > 0 ? Rgb{0x00, 0x50, 0xc8} : Rgb{0x30, 0x30, 0x30};
+    picture.fill(outline(points), darkened(s.colour, keep), edge);
+}
+
+std::string pictureElement(const Panel& panel, const Raster& picture) {
+    if (picture.empty()) return {};
+    return "<image x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" + num(panel.width) + "\" height=\"" +
+           num(panel.height) + "\" href=\"data:image/png;base64," +
+           base64(pngBytes(picture.width(), picture.height(), picture.rgba())) + "\"/>\n";
 }
 
 // Text as a browser sets it in the drawing's monospace font: the width of
@@ -420,7 +467,7 @@ std::string labelElement(const PlacedLabel& placed, const std::string& text, con
            "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" + xmlText(text) + "</text>\n";
 }
 
-std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& level, const Frame& w) {
+std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& level, const Frame& w, const Floors& f) {
     const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
     const char axisName[] = {'x', 'y', 'z'};
     std::string out;
@@ -437,8 +484,9 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     out += "<svg id=\"" + std::string(panel.id) + "\" x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" +
            num(panel.width) + "\" height=\"" + num(panel.height) + "\" viewBox=\"" + box + "\">\n";
     // The world, in world units: page pixel = offset + unit * scale.
-    out += "<g class=\"world\" transform=\"matrix(" + microText(w.scaleA) + " 0 0 " + microText(w.scaleB) + ' ' +
-           num(w.offsetA) + ' ' + num(w.offsetB) + ")\">\n";
+    const std::string world = "<g class=\"world\" transform=\"matrix(" + microText(w.scaleA) + " 0 0 " +
+                              microText(w.scaleB) + ' ' + num(w.offsetA) + ' ' + num(w.offsetB) + ")\">\n";
+    out += world;
     // The grid, every step world units.
     out += "<g class=\"grid\" stroke=\"#e4e4e4\">\n";
     for (Coord v = floorDiv(w.minA, w.stepA) * w.stepA; v <= w.minA + w.spanA; v += w.stepA) {
@@ -453,20 +501,30 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     }
     out += "</g>\n";
 
+    if (m.asPictures) out += "</g>\n";  // the pictures are in page pixels
     // Brushes, far ones first: upper floors cover lower ones from the top,
     // near brushes cover far ones from the front (seen along +Y) and the
     // side (seen along -X). Half covered: a closed room's ceiling and walls
     // still let what is inside show through, each outline whole.
     if (panel.id == Top.id) {
-        int n = 0;
-        for (const std::vector<std::size_t>& band : floors(m)) {
-            std::vector<std::size_t> order = band;
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t i, std::size_t j) { return topOf(m.shapes[i]) < topOf(m.shapes[j]); });
-            const Coord from = topOf(m.shapes[order.front()]), to = topOf(m.shapes[order.back()]);
-            out += "<g id=\"floor-" + num(++n) + "\" class=\"floor\" data-heights=\"" + num(from) + ".." + num(to) +
-                   "\">\n";
-            for (const std::size_t i : order) out += brushElement(panel, m.shapes[i], w);
+        // Floor by floor from the lowest, each darker the lower it lies.
+        for (std::size_t n = 0; n < f.plan.floors.size(); ++n) {
+            const Floor& floor = f.plan.floors[n];
+            out += "<g id=\"floor-" + num(static_cast<Coord>(n + 1)) + "\" class=\"floor\" data-heights=\"" +
+                   num(floor.from) + ".." + num(floor.to) + "\">\n";
+            if (m.asPictures) {
+                Raster picture(panel.width, panel.height);
+                for (const std::size_t i : floor.brushes) {
+                    const Shape& shape = m.shapes[f.records[i]];
+                    paint(picture, panel, w, shape, shadeOf(topOf(shape), f.low, f.high));
+                }
+                out += pictureElement(panel, picture);
+            } else {
+                for (const std::size_t i : floor.brushes) {
+                    const Shape& shape = m.shapes[f.records[i]];
+                    out += brushElement(panel, shape, w, shadeOf(topOf(shape), f.low, f.high));
+                }
+            }
             out += "</g>\n";
         }
     } else {
@@ -480,9 +538,16 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
         };
         std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return depth(i) < depth(j); });
         out += "<g class=\"brushes\">\n";
-        for (const std::size_t i : order) out += brushElement(panel, m.shapes[i], w);
+        if (m.asPictures) {
+            Raster picture(panel.width, panel.height);
+            for (const std::size_t i : order) paint(picture, panel, w, m.shapes[i], 256);
+            out += pictureElement(panel, picture);
+        } else {
+            for (const std::size_t i : order) out += brushElement(panel, m.shapes[i], w);
+        }
         out += "</g>\n";
     }
+    if (m.asPictures) out += world;
     out += "<g class=\"left-out\">\n";
     for (const Shape& s : m.shapes) {
         if (!s.written && s.corners) out += brushElement(panel, s, w);
@@ -620,6 +685,41 @@ std::string legend(int y) {
     return out + "</g>\n";
 }
 
+// The top view's floors, one at a time: a link for each, which a browser
+// follows to show that floor alone (the style below, no script), and one
+// for all; the shading, darker lower. Returns the rows' height.
+int floorControl(const Floors& f, int y, std::string& out) {
+    std::string style =
+        "<style>\n.show rect { fill: #ffffff; stroke: #606060; }\n.show:hover rect { fill: #e8e8ff; }\n"
+        ".show:target rect { fill: #c8c8ff; stroke: #000080; }\n";
+    std::string links;
+    int x = 30, row = 0;
+    const auto link = [&](const std::string& id, const std::string& text) {
+        const int width = 14 + static_cast<int>(text.size()) * 8;
+        if (x + width > PageWidth - 20) {
+            x = 30;
+            ++row;
+        }
+        const int top = y + 10 + row * 26;
+        links += "<a class=\"show\" id=\"" + id + "\" href=\"#" + id + "\"><rect x=\"" + num(x) + "\" y=\"" + num(top) +
+                 "\" width=\"" + num(width) + "\" height=\"20\" rx=\"3\"/><text x=\"" + num(x + 7) + "\" y=\"" +
+                 num(top + 15) + "\" font-size=\"13\">" + text + "</text></a>\n";
+        x += width + 8;
+    };
+    link("show-all", "all floors");
+    for (std::size_t n = 0; n < f.plan.floors.size(); ++n) {
+        const Floor& floor = f.plan.floors[n];
+        const std::string id = num(static_cast<Coord>(n + 1));
+        link("show-floor-" + id,
+             "floor " + id + ": " + num(floor.from) + (floor.to == floor.from ? std::string() : ".." + num(floor.to)));
+        style += "svg:has(#show-floor-" + id + ":target) #top .floor:not(#floor-" + id + ") { display: none; }\n";
+    }
+    out += style + "</style>\n<g class=\"floors\">\n<text x=\"20\" y=\"" + num(y) +
+           "\" font-size=\"14\">Floors of the top view (where one can stand; darker is lower, " + num(f.low) + ".." +
+           num(f.high) + "):</text>\n" + links + "</g>\n";
+    return 10 + (row + 1) * 26 + 18;
+}
+
 // The textures' rows below the legend, in columns as wide as the longest:
 // a swatch as one brush shows it, the name, the number of brushes.
 // Returns the rows' height.
@@ -673,7 +773,6 @@ MarkerKind markerKind(std::string_view classname) {
 }
 
 std::string xmlText(std::string_view bytes) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -693,8 +792,7 @@ std::string xmlText(std::string_view bytes) {
             default:
                 if (byte < 32 || byte > 126) {
                     text += "\\x";
-                    text += Digits[byte >> 4];
-                    text += Digits[byte & 15];
+                    appendHex(text, byte);
                 } else {
                     text += c;
                 }
@@ -706,10 +804,12 @@ std::string xmlText(std::string_view bytes) {
 std::string levelDrawing(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
                          std::string_view title) {
     const Model m = modelOf(level, findings, files);
+    const Floors floors = floorsOf(m);
     const int legendY = Side.y + Side.height + 40;
+    std::string control;
+    const int texturesY = legendY + 60 + floorControl(floors, legendY + 60, control);
     std::string textures;
-    const int listY =
-        legendY + 60 + textureLegend(textureRows(level), legendY + 60, textures) + (textures.empty() ? 0 : 16);
+    const int listY = texturesY + textureLegend(textureRows(level), texturesY, textures) + (textures.empty() ? 0 : 16);
     const int height = listY + 20 + 18 * static_cast<int>(findings.size()) + 10;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(PageWidth) + "\" height=\"" + num(height) +
@@ -720,12 +820,12 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
     out += "<rect width=\"" + num(PageWidth) + "\" height=\"" + num(height) + "\" fill=\"#ffffff\"/>\n";
     out += "<text x=\"20\" y=\"30\" font-size=\"18\">" + xmlText(title) + ": " +
            num(static_cast<Coord>(level.brushCount())) + " brushes, " + num(static_cast<Coord>(level.entityCount())) +
-           " entities, " + num(static_cast<Coord>(findings.size())) +
-           (findings.size() == 1 ? " finding" : " findings") + "</text>\n";
+           " entities, " + countText(findings.size(), "finding", "findings") + "</text>\n";
     const Coord common = std::min({fitScale(Top, m.bounds), fitScale(Front, m.bounds), fitScale(Side, m.bounds)});
     for (const Panel* panel : {&Top, &Front, &Side})
-        out += panelDrawing(*panel, m, level, frameOf(*panel, m.bounds, common));
+        out += panelDrawing(*panel, m, level, frameOf(*panel, m.bounds, common), floors);
     out += legend(legendY);
+    out += control;
     out += textures;
     out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +
            (findings.empty() ? std::string("No findings.") : std::string("Findings:")) + "</text>\n";

@@ -11,14 +11,9 @@ namespace tamro {
 
 namespace {
 
-std::string count(std::size_t n, const char* one, const char* many) {
-    return decimalText(static_cast<std::int64_t>(n)) + ' ' + (n == 1 ? one : many);
-}
-
 // A file name as it may stand in an address: bytes outside letters, digits
 // and "-._~" percent-encoded.
 std::string address(std::string_view name) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string out;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
@@ -28,8 +23,7 @@ std::string address(std::string_view name) {
             out += c;
         } else {
             out += '%';
-            out += Digits[byte >> 4];
-            out += Digits[byte & 15];
+            appendHex(out, byte);
         }
     }
     return out;
@@ -39,14 +33,11 @@ std::string address(std::string_view name) {
 // colour one brush shows (half over white), the name, the number of brushes.
 std::string textureList(const std::vector<TextureRow>& rows) {
     if (rows.empty()) return {};
-    static constexpr char Digits[] = "0123456789abcdef";
     std::string out = "<ul class=\"textures\">\n";
     for (const TextureRow& row : rows) {
         std::string colour = "#";
         for (const std::uint8_t v : {row.colour.red, row.colour.green, row.colour.blue}) {
-            const int half = (v + 255 + 1) / 2;
-            colour += Digits[half >> 4];
-            colour += Digits[half & 15];
+            appendLowerHex(colour, static_cast<std::uint8_t>((v + 255 + 1) / 2));
         }
         out += "<li data-texture=\"" + xmlText(row.name) + "\" data-brushes=\"" +
                decimalText(static_cast<std::int64_t>(row.brushes)) +
@@ -88,7 +79,7 @@ std::string folderPage(std::string_view folder, const std::vector<LevelCard>& ca
         "font-size: 12px; }\n"
         ".swatch { display: inline-block; width: 12px; height: 10px; border: 1px solid #303030; margin-right: 4px; }\n"
         "</style>\n</head>\n<body>\n<h1>Levels in " +
-        xmlText(folder) + "</h1>\n<p>" + count(cards.size(), "level", "levels") + "</p>\n<div class=\"cards\">\n";
+        xmlText(folder) + "</h1>\n<p>" + countText(cards.size(), "level", "levels") + "</p>\n<div class=\"cards\">\n";
     for (const LevelCard& card : cards) {
         if (!card.error.empty()) {
             out += "<div class=\"card unreadable\">\n<h2>" + xmlText(card.name) + "</h2>\n<p class=\"error\">" +
@@ -98,10 +89,10 @@ std::string folderPage(std::string_view folder, const std::vector<LevelCard>& ca
         const std::string link = address(card.drawing);
         out += "<div class=\"card\">\n<a href=\"" + link + "\"><img src=\"" + link + "#top-view\" alt=\"top view of " +
                xmlText(card.name) + "\"></a>\n<h2>" + xmlText(card.name) + "</h2>\n<p>" +
-               count(card.brushes, "brush", "brushes") + ", " + count(card.entities, "entity", "entities") +
+               countText(card.brushes, "brush", "brushes") + ", " + countText(card.entities, "entity", "entities") +
                "</p>\n<p" + (card.findings > 0 ? " class=\"error\"" : "") + ">" +
-               count(card.findings, "finding", "findings") + "</p>\n" + textureList(card.textures) + "<p><a href=\"" +
-               link + "\">the full drawing</a></p>\n</div>\n";
+               countText(card.findings, "finding", "findings") + "</p>\n" + textureList(card.textures) +
+               "<p><a href=\"" + link + "\">the full drawing</a></p>\n</div>\n";
     }
     return out + "</div>\n</body>\n</html>\n";
 }

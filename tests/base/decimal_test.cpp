@@ -52,15 +52,14 @@ TEST(Decimal, Texts) {
     }
 }
 
-TEST(Decimal, EveryInt16ReadsBack) {
+// Every 16-bit value, the range of a map's coordinates and origins: the
+// text std::to_string gives, from either entry point.
+TEST(Decimal, EveryInt16IsItsShortestText) {
     for (int v = -32768; v <= 32767; ++v) {
-        const std::string text = decimalText(v);
-        const std::size_t digits = v < 0 ? 1 : 0;
-        ASSERT_EQ(text[0] == '-', v < 0) << text;
-        ASSERT_GT(text.size(), digits) << text;
-        ASSERT_TRUE(text.size() == digits + 1 || text[digits] != '0') << text;
-        ASSERT_EQ(text.find_first_not_of("0123456789", digits), std::string::npos) << text;
-        ASSERT_EQ(std::stoi(text), v);
+        const std::string expected = std::to_string(v);
+        ASSERT_EQ(decimalText(v), expected);
+        char room[DecimalRoom];
+        ASSERT_EQ(std::string(room, putDecimal(room, v)), expected);
     }
 }
 

@@ -54,6 +54,7 @@ TEST(FatalErrorLine, ThreeDigitNumberAndLocation) {
         {10, Site::EntityRead, "Runtime error 010 at 0001:0120."},
         {99, Site::EntityClose, "Runtime error 099 at 0001:0130."},
         {100, Site::BrushShortRead, "Runtime error 100 at 0001:0024."},
+        {100, Site::EntityShortRead, "Runtime error 100 at 0001:0124."},
         {101, Site::MapWrite, "Runtime error 101 at 0003:0020."},
         {203, Site::OutOfMemory, "Runtime error 203 at 0000:0080."},
         {207, Site::TrigRange, "Runtime error 207 at 0002:0010."},

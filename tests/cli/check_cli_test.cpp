@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/level_builder.h"
+#include "support/program_cases.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -24,115 +25,97 @@ void writeFlawedLevel(const fs::path& base) {
     writeLevel(base, {blank, stray}, {entity({R"("classname" "worldspawn")"})});
 }
 
-struct Case {
-    const char* name;
-    std::function<void(const fs::path&)> setUp;
-    std::vector<std::string> args;
-    std::string out;
-    int status;
-};
-
 TEST(CheckProgram, LinesAndStatus) {
-    const auto example = [](const fs::path& dir) { copyExample(dir / "e1m1.k_b", dir / "e1m1.k_e"); };
-    const auto capitals = [](const fs::path& dir) { copyExample(dir / "E1M1.K_B", dir / "E1M1.K_E"); };
-    const std::vector<Case> cases{
-        {"the shipped example", example, {"e1m1"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"findings",
-         [](const fs::path& dir) { writeFlawedLevel(dir / "bad"); },
-         {"bad"},
-         "bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
-         "bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
-         " brush is left out of the map\r\n"
-         "bad: 2 findings in 2 brushes and 1 entity\r\n",
-         1},
-        {"a level in a folder",
-         [](const fs::path& dir) {
-             fs::create_directory(dir / "maps");
-             writeFlawedLevel(dir / "maps" / "bad");
-         },
-         {"maps/bad"},
-         "maps/bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
-         "maps/bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0:"
-         " the brush is left out of the map\r\n"
-         "maps/bad: 2 findings in 2 brushes and 1 entity\r\n",
-         1},
-        {"names in capitals, typed in lower case",
-         capitals,
-         {"e1m1"},
-         "e1m1: no findings in 10 brushes and 4 entities\r\n",
-         0},
-        {"names in capitals, typed so", capitals, {"E1M1"}, "E1M1: no findings in 10 brushes and 4 entities\r\n", 0},
+    const FolderStep capitals = example("E1M1", ".K_B", ".K_E");
+    runProgramCases(
+        TAMRO_CHECK_BINARY,
+        {
+            {"the shipped example", example(), {"e1m1"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+            {"findings",
+             [](const fs::path& dir) { writeFlawedLevel(dir / "bad"); },
+             {"bad"},
+             "bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+             "bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
+             " brush is left out of the map\r\n"
+             "bad: 2 findings in 2 brushes and 1 entity\r\n",
+             1},
+            {"a level in a folder",
+             [](const fs::path& dir) {
+                 fs::create_directory(dir / "maps");
+                 writeFlawedLevel(dir / "maps" / "bad");
+             },
+             {"maps/bad"},
+             "maps/bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+             "maps/bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0:"
+             " the brush is left out of the map\r\n"
+             "maps/bad: 2 findings in 2 brushes and 1 entity\r\n",
+             1},
+            {"names in capitals, typed in lower case",
+             capitals,
+             {"e1m1"},
+             "e1m1: no findings in 10 brushes and 4 entities\r\n",
+             0},
+            {"names in capitals, typed so",
+             capitals,
+             {"E1M1"},
+             "E1M1: no findings in 10 brushes and 4 entities\r\n",
+             0},
 #ifndef _WIN32  // names that differ in case alone are one file on Windows
-        {"two names in other case",
-         [](const fs::path& dir) {
-             copyExample(dir / "E1M1.K_B", dir / "E1M1.K_E");
-             fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
-         },
-         {"e1m1"},
-         "e1m1.k_b: not found as typed, and E1M1.K_B and e1m1.K_B both match it in other letter case, so none is"
-         " taken: rename or move all but one\r\nRuntime error 002 at 0001:0010.\r\n",
-         2},
+            {"two names in other case",
+             [&](const fs::path& dir) {
+                 capitals(dir);
+                 fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
+             },
+             {"e1m1"},
+             "e1m1.k_b: not found as typed, and E1M1.K_B and e1m1.K_B both match it in other letter case, so none is"
+             " taken: rename or move all but one\r\nRuntime error 002 at 0001:0010.\r\n",
+             2},
 #endif
-        {"no level",
-         [](const fs::path&) {},
-         {"missing"},
-         "missing.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n",
-         2},
-        {"no entity file",
-         [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
-         {"x"},
-         "x.k_e: not found\r\nRuntime error 002 at 0001:0110.\r\n",
-         2},
-        {"a cut-short brush file",
-         [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
-         {"x"},
-         "x.k_b: empty, or its last record is cut short\r\nRuntime error 100 at 0001:0024.\r\n",
-         100},
+            {"no level", nullptr, {"missing"}, "missing.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n", 2},
+            {"no entity file",
+             [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
+             {"x"},
+             "x.k_e: not found\r\nRuntime error 002 at 0001:0110.\r\n",
+             2},
+            {"a cut-short brush file",
+             [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
+             {"x"},
+             "x.k_b: empty, or its last record is cut short\r\nRuntime error 100 at 0001:0024.\r\n",
+             100},
 #ifndef _WIN32  // found in other case: a file system that tells case apart
-        {"the findings name the file read",
-         [](const fs::path& dir) {
-             writeFlawedLevel(dir / "bad");
-             fs::rename(dir / "bad.k_b", dir / "BAD.K_B");
-         },
-         {"bad"},
-         "BAD.K_B:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
-         "BAD.K_B:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
-         " brush is left out of the map\r\n"
-         "bad: 2 findings in 2 brushes and 1 entity\r\n",
-         1},
+            {"the findings name the file read",
+             [](const fs::path& dir) {
+                 writeFlawedLevel(dir / "bad");
+                 fs::rename(dir / "bad.k_b", dir / "BAD.K_B");
+             },
+             {"bad"},
+             "BAD.K_B:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+             "BAD.K_B:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
+             " brush is left out of the map\r\n"
+             "bad: 2 findings in 2 brushes and 1 entity\r\n",
+             1},
 #endif
-        // A level named as a person has it at hand: a file's own name, dots in folders.
-        {"a level file's name", example, {"e1m1.k_b"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"the entity file's name in capitals",
-         capitals,
-         {"E1M1.K_E"},
-         "E1M1: no findings in 10 brushes and 4 entities\r\n",
-         0},
-        {"a name in this folder", example, {"./e1m1"}, "./e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
-        {"a folder with a dot",
-         [](const fs::path& dir) {
-             fs::create_directory(dir / "john.doe");
-             copyExample(dir / "john.doe/e1m1.k_b", dir / "john.doe/e1m1.k_e");
-         },
-         {"john.doe/e1m1.K_B"},
-         "john.doe/e1m1: no findings in 10 brushes and 4 entities\r\n",
-         0},
-        {"another extension is part of the name",
-         example,
-         {"e1m1.map"},
-         "e1m1.map.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n",
-         2},
-        {"no name", [](const fs::path&) {}, {}, "usage: tamro-check NAME\r\n(tamro-check --help tells more)\r\n", 0},
-        {"the version", [](const fs::path&) {}, {"--version"}, "tamro-check " TAMRO_VERSION "\r\n", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        c.setUp(dir.path());
-        const RunResult run = runBuilt(TAMRO_CHECK_BINARY, dir.path(), c.args);
-        EXPECT_EQ(printable(run.out, true), printable(c.out, true));
-        EXPECT_EQ(run.status, c.status);
-    }
+            // A level named as a person has it at hand: a file's own name, dots in folders.
+            {"a level file's name", example(), {"e1m1.k_b"}, "e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+            {"the entity file's name in capitals",
+             capitals,
+             {"E1M1.K_E"},
+             "E1M1: no findings in 10 brushes and 4 entities\r\n",
+             0},
+            {"a name in this folder", example(), {"./e1m1"}, "./e1m1: no findings in 10 brushes and 4 entities\r\n", 0},
+            {"a folder with a dot",
+             example("john.doe/e1m1"),
+             {"john.doe/e1m1.K_B"},
+             "john.doe/e1m1: no findings in 10 brushes and 4 entities\r\n",
+             0},
+            {"another extension is part of the name",
+             example(),
+             {"e1m1.map"},
+             "e1m1.map.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n",
+             2},
+            {"no name", nullptr, {}, "usage: tamro-check NAME\r\n(tamro-check --help tells more)\r\n", 0},
+            {"the version", nullptr, {"--version"}, "tamro-check " TAMRO_VERSION "\r\n", 0},
+        });
 }
 
 TEST(CheckProgram, Help) {

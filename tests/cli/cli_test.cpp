@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/level_builder.h"
+#include "support/program_cases.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -92,9 +93,11 @@ TEST(CliRefusal, PrintsOneLineAndTouchesNoFile) {
 }
 
 // ---------------------------------------------------------------------------
-// Level files that cannot be loaded: the fatal-error line only, naming the
-// check that failed, its number as the status, quickly (a FIFO must not
-// stall the run), and no file created.
+// Level files that the system refuses or that are not files: the number the
+// system's own reason gives, in the fatal-error line only and as the status,
+// quickly (a FIFO must not stall the run), and no file created. What the
+// loader decides itself (short files, which file it opens first) is
+// tests/level/loader_test.cpp's, through the platform double.
 
 TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
     const std::string goodBrushes = brushFileBytes(brushes(2));
@@ -127,14 +130,9 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
         int number;
         const char* location;
     };
-    // A FIFO entity file is refused if it is opened, so a brush failure
-    // beside one shows that the entity file was left alone. FIFOs, symbolic
-    // links and /dev are POSIX's.
+    // FIFOs, symbolic links and /dev are POSIX's.
     const Case cases[] = {
         {"both files missing", none, none, "e1m1", 2, "0001:0010"},
-#ifndef _WIN32
-        {"brush file missing, entity file a FIFO", none, fifo("e1m1.k_e"), "e1m1", 2, "0001:0010"},
-#endif
         {"entity file missing", brushFile, none, "e1m1", 2, "0001:0110"},
         {"missing directory", brushFile, entityFile, "nodir/e1m1", 3, "0001:0010"},
         {"missing directory two levels deep", brushFile, entityFile, "nodir/deeper/e1m1", 3, "0001:0010"},
@@ -165,18 +163,7 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
          entityFile, "e1m1", 5, "0001:0014"},
         {"brush file a symlink to /dev/zero", link("/dev/zero", "e1m1.k_b"), entityFile, "e1m1", 5, "0001:0014"},
         {"entity file a symlink to /dev/zero", brushFile, link("/dev/zero", "e1m1.k_e"), "e1m1", 5, "0001:0114"},
-        {"empty brush file, entity file a FIFO", file("e1m1.k_b", ""), fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
 #endif
-        {"brush file of 49 bytes", file("e1m1.k_b", goodBrushes.substr(0, 49)), entityFile, "e1m1", 100, "0001:0024"},
-#ifndef _WIN32
-        {"brush file of 120 bytes, entity file a FIFO", file("e1m1.k_b", goodBrushes + std::string(20, 'x')),
-         fifo("e1m1.k_e"), "e1m1", 100, "0001:0024"},
-#endif
-        {"empty entity file", brushFile, file("e1m1.k_e", ""), "e1m1", 100, "0001:0124"},
-        {"entity file of 312 bytes", brushFile, file("e1m1.k_e", goodEntities.substr(0, 312)), "e1m1", 100,
-         "0001:0124"},
-        {"entity file of 313 + 100 bytes", brushFile,
-         file("e1m1.k_e", goodEntities.substr(0, 313) + std::string(100, 'y')), "e1m1", 100, "0001:0124"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,47 +185,6 @@ TEST(CliLoadFailure, EndsWithTheFatalLineOnly) {
 // ---------------------------------------------------------------------------
 // Successful runs: the report bytes, the map file named as the arguments say,
 // and no other file created.
-
-// Counts are shown whole, also past the level format's capacities (651
-// brushes, 101 entities) and past 16 bits (not their low 16 bits: "0 brushes
-// read.").
-TEST(CliReport, CountsAreShownWhole) {
-    struct Case {
-        const char* name;
-        int brushes;
-        int entities;
-        std::uint16_t owner;  // 0xFFFF: no brush belongs to a loaded entity, the map stays small
-        const char* shown;    // the brush count as reported
-    };
-    const Case cases[] = {
-        {"one of each", 1, 1, 0, "1"},
-        {"full tables", 651, 101, 0, "651"},
-        {"beyond the tables", 700, 150, 0, "700"},
-        {"65536 brushes", 65536, 1, 0xFFFF, "65536"},
-        {"65537 brushes", 65537, 2, 0xFFFF, "65537"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeLevel(dir / "e1m1", brushes(c.brushes, c.owner), entities(c.entities));
-
-        const RunResult result = runTamro(dir.path(), {"e1m1"});
-
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.status, 0);
-        const std::string expected = std::string("TAMRO - Brannockhille\r\n") +
-                                     "---------------------\r\n"
-                                     "E1M1.K_B: " +
-                                     c.shown +
-                                     " brushes read.\r\n"
-                                     "E1M1.K_E: " +
-                                     std::to_string(c.entities) +
-                                     " entities read.\r\n"
-                                     "Writing: E1M1.MAP\r\n";
-        EXPECT_EQ(printable(result.out), printable(expected));
-        EXPECT_TRUE(fs::is_regular_file(dir / "e1m1.map"));
-    }
-}
 
 TEST(CliReport, NamesFromTheArguments) {
     struct Case {
@@ -410,17 +356,11 @@ TEST(CliReport, TheMapNeverReplacesTheLevel) {
 // case apart (Windows does not: there the name as typed is the file).
 #ifndef _WIN32
 
-void copyExample(const fs::path& dir, const std::string& base, const std::string& brushExt,
-                 const std::string& entityExt) {
-    fs::create_directories((dir / base).parent_path());
-    tamro::test::copyExample(dir / (base + brushExt), dir / (base + entityExt));
-}
-
 // Through the converter: the report shows the name as typed, the map keeps
 // its name, and its bytes are those of the same level in lower case.
 TEST(CliNameLookup, TheConverterReadsNamesInOtherCase) {
     TempDir lower;
-    copyExample(lower.path(), "e1m1", ".k_b", ".k_e");
+    example()(lower.path());
     ASSERT_EQ(runTamro(lower.path(), {"e1m1"}).status, 0);
     const std::string expectedMap = readFile(lower / "e1m1.map");
 
@@ -451,7 +391,7 @@ TEST(CliNameLookup, TheConverterReadsNamesInOtherCase) {
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         TempDir dir;
-        copyExample(dir.path(), run.stored, run.brushExt, run.entityExt);
+        example(run.stored, run.brushExt, run.entityExt)(dir.path());
         const RunResult result = runTamro(dir.path(), run.args);
         EXPECT_EQ(printable(result.out, true), printable(run.report, true));
         EXPECT_EQ(result.status, 0);
@@ -462,7 +402,7 @@ TEST(CliNameLookup, TheConverterReadsNamesInOtherCase) {
 
 TEST(CliNameLookup, TheConverterRefusesTwoCandidates) {
     TempDir dir;
-    copyExample(dir.path(), "E1M1", ".K_B", ".K_E");
+    example("E1M1", ".K_B", ".K_E")(dir.path());
     fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
     const RunResult result = runTamro(dir.path(), {"e1m1"});
     EXPECT_EQ(result.out, "Runtime error 002 at 0001:0010.\r\n");

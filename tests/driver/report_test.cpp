@@ -1,5 +1,5 @@
 // The driver's texts: counts, upper case, the map file's name and the five
-// report lines with their cut at 255 bytes.
+// report lines with their cut at 255 bytes; and the counts of a whole run.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "driver/report.h"
+#include "driver/run.h"
+#include "support/level_builder.h"
+#include "support/memory_platform.h"
+#include "support/run_binary.h"
 
 namespace tamro {
 namespace {
@@ -34,19 +38,6 @@ TEST(UnsignedText, WholeCounts) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(unsignedText(c.value), c.text);
     }
-}
-
-TEST(UpperText, OnlyLowerCaseLettersChange) {
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::string text(1, static_cast<char>(byte));
-        const int expected = byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte;
-        const std::string upper = upperText(text);
-        ASSERT_EQ(upper.size(), 1u);
-        EXPECT_EQ(static_cast<unsigned char>(upper[0]), expected) << "byte " << byte;
-    }
-    // Every byte on its own place, a NUL included.
-    EXPECT_EQ(upperText(std::string("Maps/e1\0m\xE9z", 10)), std::string("MAPS/E1\0M\xE9Z", 10));
-    EXPECT_EQ(upperText(""), "");
 }
 
 TEST(OutputName, FromTheArguments) {
@@ -138,6 +129,36 @@ TEST(ReportLines, CutAt255Bytes) {
     }
     EXPECT_EQ(reportLines(std::string(234, 'b'), 1, 1, "x")[2].back(), '.');
     EXPECT_EQ(reportLines(std::string(235, 'b'), 1, 1, "x")[2].back(), 'd');
+}
+
+// A whole run reports the counts it loaded whole, also past the table
+// capacities and past 16 bits, and writes the map.
+TEST(ReportLines, ARunShowsTheCountsItLoaded) {
+    struct Case {
+        int brushes;
+        int entities;
+        std::uint16_t owner;  // 0xFFFF: no brush belongs to a loaded entity, the map stays small
+    };
+    const Case cases[] = {{1, 1, 0}, {651, 101, 0}, {700, 150, 0}, {65536, 1, 0xFFFF}, {65537, 2, 0xFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.brushes) + " brushes");
+        std::vector<BrushRecord> brushes;
+        for (int i = 0; i < c.brushes; ++i) {
+            brushes.push_back(
+                test::box({static_cast<std::int16_t>(i % 200 * 32), -64, 16}, {16, 8, 4}, c.owner, "wall1"));
+        }
+        std::vector<EntityRecord> entities{test::entity({R"("classname" "worldspawn")"})};
+        while (entities.size() < static_cast<std::size_t>(c.entities)) {
+            entities.push_back(test::entity({R"("classname" "light")"}));
+        }
+        test::MemoryPlatform disk;
+        disk.files["e1m1.k_b"] = test::brushFileBytes(brushes);
+        disk.files["e1m1.k_e"] = test::entityFileBytes(entities);
+
+        EXPECT_EQ(test::runOn(disk, tamroMain, {"e1m1"}), 0);
+        EXPECT_EQ(disk.console, test::reportText("E1M1", c.brushes, c.entities, "E1M1.MAP"));
+        EXPECT_EQ(disk.files.count("e1m1.map"), 1u);
+    }
 }
 
 }  // namespace

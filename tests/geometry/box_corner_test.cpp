@@ -18,10 +18,13 @@
 #include "numeric/sine_cosine.h"
 #include "support/corner_reference.h"
 #include "support/level_builder.h"
+#include "support/random_level.h"
 
 namespace tamro {
 namespace {
 
+using test::box;
+using test::degrees;
 using test::real6;
 using test::real6Bytes;
 
@@ -30,18 +33,6 @@ using test::hex;
 std::vector<Point> corners(const BrushRecord& brush) {
     const auto all = boxCorners(brush);
     return {all.begin(), all.end()};
-}
-
-BrushRecord box(Point centre, Point half, double ax, double ay, double az) {
-    return BrushRecord{.centerX = centre.x,
-                       .centerY = centre.y,
-                       .centerZ = centre.z,
-                       .halfExtentX = half.x,
-                       .halfExtentY = half.y,
-                       .halfExtentZ = half.z,
-                       .angleX = real6(ax),
-                       .angleY = real6(ay),
-                       .angleZ = real6(az)};
 }
 
 TEST(RadiansPerDegree, Is314159Over180RoundedOnceInExtended) {
@@ -179,7 +170,8 @@ const Column FirstExample[] = {
 TEST(BoxCorner, FirstWorkedExampleAllColumns) {
     for (const Column& column : FirstExample) {
         SCOPED_TRACE(testing::Message() << "angles " << column.ax << " " << column.ay << " " << column.az);
-        const std::vector<Point> got = corners(box({100, 200, 300}, {64, 32, 16}, column.ax, column.ay, column.az));
+        const std::vector<Point> got =
+            corners(box({100, 200, 300}, {64, 32, 16}, 0, "", degrees(column.ax, column.ay, column.az)));
         for (int k = 0; k < 8; ++k) {
             SCOPED_TRACE(testing::Message() << "corner " << k + 1);
             EXPECT_EQ(got[k], column.expected[k]);
@@ -189,14 +181,14 @@ TEST(BoxCorner, FirstWorkedExampleAllColumns) {
 
 TEST(BoxCorner, RotatingAboutYFirstWouldGiveAnotherCorner) {
     // The order X, Y, Z is fixed; the swapped order lands elsewhere.
-    EXPECT_EQ(corners(box({100, 200, 300}, {64, 32, 16}, 90, 90, 0))[1], (Point{68, 184, 364}));
-    EXPECT_NE(corners(box({100, 200, 300}, {64, 32, 16}, 90, 90, 0))[1], (Point{84, 136, 332}));
+    EXPECT_EQ(corners(box({100, 200, 300}, {64, 32, 16}, 0, "", degrees(90, 90, 0)))[1], (Point{68, 184, 364}));
+    EXPECT_NE(corners(box({100, 200, 300}, {64, 32, 16}, 0, "", degrees(90, 90, 0)))[1], (Point{84, 136, 332}));
 }
 
 TEST(BoxCorner, BoxCornerAnswersEachAxisOfTheSameCorner) {
     LevelData level;
-    level.brushTable.push_back(box({-5, 5, 0}, {1, 1, 1}, 10, 20, 30));  // another brush first
-    level.brushTable.push_back(box({100, 200, 300}, {64, 32, 16}, 0, 0, 45));
+    level.brushTable.push_back(box({-5, 5, 0}, {1, 1, 1}, 0, "", degrees(10, 20, 30)));  // another brush first
+    level.brushTable.push_back(box({100, 200, 300}, {64, 32, 16}, 0, "", degrees(0, 0, 45)));
     for (std::int32_t corner = 1; corner <= 8; ++corner) {
         SCOPED_TRACE(corner);
         const Point expected = FirstExample[4].expected[corner - 1];
@@ -209,7 +201,7 @@ TEST(BoxCorner, BoxCornerAnswersEachAxisOfTheSameCorner) {
 }
 
 TEST(BoxCorner, CubeAt30_45_60SettlesAfterEveryRotation) {
-    const std::vector<Point> got = corners(box({0, 0, 0}, {10, 10, 10}, 30, 45, 60));
+    const std::vector<Point> got = corners(box({0, 0, 0}, {10, 10, 10}, 0, "", degrees(30, 45, 60)));
     const Point expected[8] = {{-12, -13, 3}, {-5, -1, 17}, {-7, 16, 4},  {-14, 4, -10},
                                {7, -16, -4},  {14, -4, 10}, {12, 13, -3}, {5, 1, -17}};
     for (int k = 0; k < 8; ++k) {
@@ -251,12 +243,12 @@ TEST(BoxCorner, CubeCornerTwoStepByStep) {
         rotatePair(pa, pb, turn);
         EXPECT_EQ(pa, step.settledA);
         EXPECT_EQ(pb, step.settledB);
-        EXPECT_EQ(corners(box({0, 0, 0}, {10, 10, 10}, step.ax, step.ay, step.az))[1], step.after);
+        EXPECT_EQ(corners(box({0, 0, 0}, {10, 10, 10}, 0, "", degrees(step.ax, step.ay, step.az)))[1], step.after);
     }
     // The walk of the whole turn passes through the same states, each before
     // the centre is added.
     CornerSteps walk;
-    const auto moved = boxCorners(box({100, 200, 300}, {10, 10, 10}, 30, 45, 60), &walk);
+    const auto moved = boxCorners(box({100, 200, 300}, {10, 10, 10}, 0, "", degrees(30, 45, 60)), &walk);
     EXPECT_EQ(walk.signedExtents[1], (Point{10, 10, 10}));
     EXPECT_EQ(walk.afterX[1], steps[0].after);
     EXPECT_EQ(walk.afterY[1], steps[1].after);
@@ -278,10 +270,10 @@ BrushRecord withAngleX(BrushRecord brush, Real6 angle) {
 TEST(BoxCorner, EdgeCasesWithStatedResults) {
     const EdgeCase cases[] = {
         {"ten full turns fall short",
-         box({0, 0, 0}, {10000, 10000, 0}, 0, 0, 3600),
+         box({0, 0, 0}, {10000, 10000, 0}, 0, "", degrees(0, 0, 3600)),
          {{2, {10001, 9999, 0}}, {1, {-9999, 10001, 0}}}},
         {"settled through Real6: 4.5 + 4.9e-14 becomes 4",
-         withAngleX(box({0, 0, 0}, {5, 5, 5}, 0, 0, 0), real6Bytes(0x83, 0x4F, 0x58, 0xA4, 0x3E, 0x2F)),
+         withAngleX(box({0, 0, 0}, {5, 5, 5}), real6Bytes(0x83, 0x4F, 0x58, 0xA4, 0x3E, 0x2F)),
          {{1, {-5, 4, 5}},
           {2, {5, 4, 5}},
           {3, {5, 5, -4}},
@@ -291,11 +283,11 @@ TEST(BoxCorner, EdgeCasesWithStatedResults) {
           {7, {5, -4, -5}},
           {8, {-5, -4, -5}}}},
         {"a rotated value wraps modulo 65536",
-         box({0, 0, 0}, {30000, 30000, 0}, 0, 0, 45),
+         box({0, 0, 0}, {30000, 30000, 0}, 0, "", degrees(0, 0, 45)),
          {{2, {0, -23110, 0}}, {1, {23110, 0, 0}}}},
-        {"the translation wraps", box({32767, 0, 0}, {1, 1, 1}, 0, 0, 0), {{1, {32766, 1, 1}}, {2, {-32768, 1, 1}}}},
+        {"the translation wraps", box({32767, 0, 0}, {1, 1, 1}), {{1, {32766, 1, 1}}, {2, {-32768, 1, 1}}}},
         {"-32768 negated stays -32768",
-         box({0, 0, 0}, {-32768, -32768, -32768}, 0, 0, 0),
+         box({0, 0, 0}, {-32768, -32768, -32768}),
          {{1, {-32768, -32768, -32768}}, {2, {-32768, -32768, -32768}}, {8, {-32768, -32768, -32768}}}},
     };
     for (const EdgeCase& c : cases) {
@@ -322,7 +314,7 @@ TEST(BoxCorner, SettlingGoesThroughRealSixNotStraightToTheInteger) {
 TEST(BoxCorner, NegativeHalfExtentsPermuteTheCorners) {
     struct Mirror {
         const char* axis;
-        Point half;
+        test::Xyz half;
         int order[8];
     };
     const Mirror mirrors[] = {
@@ -334,11 +326,11 @@ TEST(BoxCorner, NegativeHalfExtentsPermuteTheCorners) {
     for (const Mirror& m : mirrors) {
         for (const auto& a : angles) {
             SCOPED_TRACE(testing::Message() << m.axis << " at " << a[0] << " " << a[1] << " " << a[2]);
-            const Point positive{static_cast<std::int16_t>(std::abs(m.half.x)),
-                                 static_cast<std::int16_t>(std::abs(m.half.y)),
-                                 static_cast<std::int16_t>(std::abs(m.half.z))};
-            const std::vector<Point> mirrored = corners(box({7, -3, 11}, m.half, a[0], a[1], a[2]));
-            const std::vector<Point> plain = corners(box({7, -3, 11}, positive, a[0], a[1], a[2]));
+            const test::Xyz positive{static_cast<std::int16_t>(std::abs(m.half.x)),
+                                     static_cast<std::int16_t>(std::abs(m.half.y)),
+                                     static_cast<std::int16_t>(std::abs(m.half.z))};
+            const std::vector<Point> mirrored = corners(box({7, -3, 11}, m.half, 0, "", degrees(a[0], a[1], a[2])));
+            const std::vector<Point> plain = corners(box({7, -3, 11}, positive, 0, "", degrees(a[0], a[1], a[2])));
             for (int k = 0; k < 8; ++k) EXPECT_EQ(mirrored[k], plain[m.order[k] - 1]) << "corner " << k + 1;
         }
     }
@@ -356,7 +348,7 @@ TEST(BoxCorner, QuarterTurnsAreExactForAllCoordinates) {
                 // A second coordinate that runs over the whole range as well.
                 const auto b = static_cast<std::int16_t>(((a + 32767) * 7919) % 65535 - 32767);
                 const auto h = static_cast<std::int16_t>(a);
-                BrushRecord brush = box({0, 0, 0}, {h, b, static_cast<std::int16_t>(-h)}, 0, 0, 0);
+                BrushRecord brush = box({0, 0, 0}, {h, b, static_cast<std::int16_t>(-h)});
                 (axis == 0 ? brush.angleX : axis == 1 ? brush.angleY : brush.angleZ) = real6(degrees);
                 const Point got = boxCorners(brush)[1];  // corner 2: (+X, +Y, +Z)
                 const Point start{h, b, static_cast<std::int16_t>(-h)};
@@ -398,11 +390,11 @@ TEST(BoxCorner, RadianValuesOf2To64AndMoreEndWithError207) {
     const Real6 tooLarge = real6Bytes(0xC7, 0, 0, 0, 0, 0);
     const Real6 negativeTooLarge = real6Bytes(0xC7, 0, 0, 0, 0, 0x80);
     const Real6 largest = real6Bytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F);
-    EXPECT_NO_THROW(corners(withAngleX(box({0, 0, 0}, {100, 100, 100}, 0, 0, 0), computed)));
+    EXPECT_NO_THROW(corners(withAngleX(box({0, 0, 0}, {100, 100, 100}), computed)));
     for (const Real6& angle : {tooLarge, negativeTooLarge, largest}) {
         SCOPED_TRACE(hex(angle));
         for (int axis = 0; axis < 3; ++axis) {
-            BrushRecord brush = box({0, 0, 0}, {100, 100, 100}, 0, 0, 0);
+            BrushRecord brush = box({0, 0, 0}, {100, 100, 100});
             (axis == 0 ? brush.angleX : axis == 1 ? brush.angleY : brush.angleZ) = angle;
             try {
                 corners(brush);
@@ -416,50 +408,13 @@ TEST(BoxCorner, RadianValuesOf2To64AndMoreEndWithError207) {
 }
 
 // boxCorners against the corner reference (MPFR at 64 bits, its own
-// decoding of the stored bytes), on brushes whose fields favour the ends of
-// the 16-bit range, quarter turns and angles of every size.
+// decoding of the stored bytes), on the generator's random brushes: the
+// ends of the 16-bit range, quarter turns and angles of every size.
 TEST(BoxCorner, MatchesTheMpfrCornerReference) {
-    std::mt19937_64 rng(23);
-    const auto value = [&rng]() -> std::int16_t {
-        switch (rng() % 8) {
-            case 0:
-                return -32768;
-            case 1:
-                return 32767;
-            case 2:
-                return 0;
-            case 3:
-                return static_cast<std::int16_t>(static_cast<int>(rng() % 64) - 32);
-            default:
-                return static_cast<std::int16_t>(rng());
-        }
-    };
-    const auto angle = [&rng]() {
-        switch (rng() % 6) {
-            case 0:
-                return Real6{};
-            case 1:
-                return real6(45 * (static_cast<int>(rng() % 33) - 16));  // up to 720 degrees
-            default: {
-                const std::uint64_t bits = rng();
-                // 2^-30 to 2^39 degrees; the radians stay below 2^64.
-                return real6Bytes(static_cast<std::uint8_t>(129 - 30 + rng() % 70), static_cast<std::uint8_t>(bits),
-                                  static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
-                                  static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 32));
-            }
-        }
-    };
+    test::Random rng(23);
     reference::Reference plain;
     for (int i = 0; i < 30000; ++i) {
-        const BrushRecord brush{.centerX = value(),
-                                .centerY = value(),
-                                .centerZ = value(),
-                                .halfExtentX = value(),
-                                .halfExtentY = value(),
-                                .halfExtentZ = value(),
-                                .angleX = angle(),
-                                .angleY = angle(),
-                                .angleZ = angle()};
+        const BrushRecord brush = test::randomBrush(rng, 1, test::Reach::Far);
         const std::array<Point, 8> got = boxCorners(brush);
         const std::optional<std::array<Point, 8>> want = plain.corners(reference::rawBrush(encodeBrush(brush)));
         ASSERT_TRUE(want.has_value()) << "brush " << i;

@@ -18,6 +18,7 @@
 #include "numeric/extended.h"
 #include "numeric/hex_text.h"
 #include "support/level_builder.h"
+#include "support/random_level.h"
 
 namespace tamro {
 namespace {
@@ -54,19 +55,13 @@ Extended value(bool negative, int unbiasedExponent, std::uint64_t significand) {
 
 // Sines and cosines of real angles: whole, half and odd degrees, tiny angles
 // whose cosine rounds to exactly 1, huge ones, and random six-byte angles.
-std::vector<SineCosine> angleTurns(std::mt19937_64& rng) {
+std::vector<SineCosine> angleTurns(test::Random& rng) {
     std::vector<SineCosine> turns;
     for (const double degrees : {30.0, 45.0, 60.0, 90.0, -90.0, 180.0, 270.0, 1.0, 0.5, 17.5, -200.0, 1000.0, 1e-9,
                                  -1e-7, 1e-3, 89.9999, 3600.0, 1e12}) {
         turns.push_back(turnOf(test::real6(degrees)));
     }
-    for (int i = 0; i < 40; ++i) {
-        const std::uint64_t bits = rng();
-        turns.push_back(
-            turnOf(test::real6Bytes(static_cast<std::uint8_t>(129 - 20 + rng() % 50), static_cast<std::uint8_t>(bits),
-                                    static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
-                                    static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 32))));
-    }
+    for (int i = 0; i < 40; ++i) turns.push_back(turnOf(test::randomAngle(rng, test::Reach::Far)));
     return turns;
 }
 
@@ -96,24 +91,12 @@ std::vector<SineCosine> edgeTurns() {
     };
 }
 
-std::int16_t anyValue(std::mt19937_64& rng) {
-    switch (rng() % 8) {
-        case 0:
-            return -32768;
-        case 1:
-            return 32767;
-        case 2:
-            return static_cast<std::int16_t>(static_cast<int>(rng() % 9) - 4);
-        default:
-            return static_cast<std::int16_t>(rng());
-    }
-}
-
 TEST(QuickRotation, EqualsThePlainRotationOnRandomPairs) {
-    std::mt19937_64 rng(29);
+    test::Random rng(29);
     const auto run = [&rng](const std::vector<SineCosine>& turns, Tally& tally) {
         for (const SineCosine& sc : turns) {
-            for (int i = 0; i < 20000 && !HasFatalFailure(); ++i) check(anyValue(rng), anyValue(rng), sc, tally);
+            for (int i = 0; i < 20000 && !HasFatalFailure(); ++i)
+                check(test::randomInt16(rng), test::randomInt16(rng), sc, tally);
         }
     };
     Tally angles, edges;
@@ -127,7 +110,7 @@ TEST(QuickRotation, EqualsThePlainRotationOnRandomPairs) {
 
 TEST(QuickRotation, EqualsThePlainRotationAtTheEndsOfTheRange) {
     const std::int16_t ends[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
-    std::mt19937_64 rng(31);
+    test::Random rng(31);
     std::vector<SineCosine> turns = angleTurns(rng);
     const std::vector<SineCosine> edges = edgeTurns();
     turns.insert(turns.end(), edges.begin(), edges.end());
@@ -150,6 +133,7 @@ TEST(QuickRotation, EqualsThePlainRotationAtTheEndsOfTheRange) {
 // 1/2 and a sine of 0, whose new values are exact halves.
 TEST(QuickRotation, EqualsThePlainRotationNextToHalfIntegers) {
     std::mt19937_64 rng(37);
+    test::Random others(41);  // the second coordinates
     Tally tally;
     long answeredNear = 0;
     for (int i = 0; i < 40000; ++i) {
@@ -166,7 +150,7 @@ TEST(QuickRotation, EqualsThePlainRotationNextToHalfIntegers) {
         }();
         const SineCosine sc{Extended{}, wide};
         const long before = tally.declined;
-        check(a, anyValue(rng), sc, tally);
+        check(a, test::randomInt16(others), sc, tally);
         if (HasFatalFailure()) return;
         if (tally.declined == before && std::fabs(offset) < std::ldexp(1.0, -21)) ++answeredNear;
     }

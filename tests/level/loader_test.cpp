@@ -1,10 +1,12 @@
-// loadLevel on real files: counts, the records in file order, and the number
-// and site of every failure, caught as the FatalError the driver would report.
+// loadLevel through the platform double: counts, the records in file order,
+// the number and site of every failure it decides, caught as the FatalError
+// the driver would report, and which files it opened. The numbers the
+// system's own reasons give (a missing folder, a folder, a FIFO, a link
+// loop) are the binary's, in tests/cli/cli_test.cpp.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <filesystem>
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +15,9 @@
 #include "level/loader.h"
 #include "support/level_builder.h"
 #include "support/memory_platform.h"
-#include "support/run_binary.h"
 
 namespace tamro::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<BrushRecord> brushes(int count) {
     std::vector<BrushRecord> records;
@@ -50,46 +49,57 @@ std::vector<EntityRecord> entities(int count) {
 }
 
 // The error loadLevel raises for `base`; a load that returns is a failure.
-std::optional<FatalError> loadError(const fs::path& base) {
+std::optional<FatalError> loadError(const std::string& base) {
     try {
-        (void)loadLevel(base.string());
+        (void)loadLevel(base);
     } catch (const FatalError& error) {
         return error;
     }
     return std::nullopt;
 }
 
+// A disk holding base.k_b and base.k_e with these records.
+MemoryPlatform diskWith(const std::vector<BrushRecord>& b, const std::vector<EntityRecord>& e,
+                        const std::string& base = "e1m1") {
+    MemoryPlatform disk;
+    disk.files[base + ".k_b"] = brushFileBytes(b);
+    disk.files[base + ".k_e"] = entityFileBytes(e);
+    return disk;
+}
+
 TEST(LoadLevel, TablesHoldTheRecordsInFileOrder) {
-    TempDir dir;
     const std::vector<BrushRecord> b = brushes(3);
     const std::vector<EntityRecord> e = entities(2);
-    writeLevel(dir / "e1m1", b, e);
+    MemoryPlatform disk = diskWith(b, e);
+    const platform::UsePlatform scope(disk);
 
-    const LevelData level = loadLevel((dir / "e1m1").string());
+    const LevelData level = loadLevel("e1m1");
 
     EXPECT_EQ(level.brushCount(), 3u);
     EXPECT_EQ(level.entityCount(), 2u);
     EXPECT_TRUE(level.brushTable == b);
     EXPECT_TRUE(level.entityTable == e);
+    EXPECT_EQ(disk.closed, (std::vector<std::string>{"e1m1.k_b", "e1m1.k_e"})) << "each read once, in this order";
 }
 
 // The stored bytes come through unchanged; nothing is validated or fixed up:
 // an owner of FF FF, a negative half-extent, length bytes above their room.
 TEST(LoadLevel, StoredBytesAreTakenAsTheyAre) {
-    TempDir dir;
     const std::string brush = unhex(
         "40 00 E0 FF 10 00 10 00 10 00 08 00  00 00 00 00 00 00  87 00 00 00 00 34"
         "  00 00 00 00 00 00  00 00  04 57 41 4C 4C AB AB AB AB AB AB AB AB AB AB AB AB AB");
     ASSERT_EQ(brush.size(), 50u);
     std::string odd(50, '\xFF');
     odd[6] = '\xF0';
-    writeFile(dir / "x.k_b", brush + odd);
     std::string record(313, '\x5A');
     record.replace(0, 7, unhex("01 64 00 38 FF 18 00"));
     record[7 + 51 * 5] = '\xFF';
-    writeFile(dir / "x.k_e", record);
+    MemoryPlatform disk;
+    disk.files["x.k_b"] = brush + odd;
+    disk.files["x.k_e"] = record;
+    const platform::UsePlatform scope(disk);
 
-    const LevelData level = loadLevel((dir / "x").string());
+    const LevelData level = loadLevel("x");
 
     ASSERT_EQ(level.brushCount(), 2u);
     ASSERT_EQ(level.entityCount(), 1u);
@@ -106,12 +116,12 @@ TEST(LoadLevel, CountsAtAndBeyondTheTableCapacity) {
     const Case cases[] = {{1, 1}, {651, 101}, {652, 102}, {700, 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.brushes) + " brushes, " + std::to_string(c.entities) + " entities");
-        TempDir dir;
         const std::vector<BrushRecord> b = brushes(c.brushes);
         const std::vector<EntityRecord> e = entities(c.entities);
-        writeLevel(dir / "big", b, e);
+        MemoryPlatform disk = diskWith(b, e, "big");
+        const platform::UsePlatform scope(disk);
 
-        const LevelData level = loadLevel((dir / "big").string());
+        const LevelData level = loadLevel("big");
 
         EXPECT_EQ(level.brushCount(), static_cast<std::size_t>(c.brushes));
         EXPECT_EQ(level.entityCount(), static_cast<std::size_t>(c.entities));
@@ -120,20 +130,20 @@ TEST(LoadLevel, CountsAtAndBeyondTheTableCapacity) {
     }
 }
 
-// The extensions are appended in lower case whatever the case of the name.
-#ifndef _WIN32  // a file system that tells case apart
+// The extensions are appended in lower case whatever the case of the name:
+// beside files of the same names in capitals, which hold another level.
 TEST(LoadLevel, UpperCaseBaseNameOpensLowerCaseExtensions) {
-    TempDir dir;
-    writeLevel(dir / "HALL", brushes(2), entities(1));
-    ASSERT_TRUE(fs::exists(dir / "HALL.k_b"));
-    ASSERT_FALSE(fs::exists(dir / "HALL.K_B"));
+    MemoryPlatform disk = diskWith(brushes(2), entities(1), "HALL");
+    disk.files["HALL.K_B"] = brushFileBytes(brushes(3));
+    disk.files["HALL.K_E"] = entityFileBytes(entities(3));
+    const platform::UsePlatform scope(disk);
 
-    const LevelData level = loadLevel((dir / "HALL").string());
+    const LevelData level = loadLevel("HALL");
 
     EXPECT_EQ(level.brushCount(), 2u);
     EXPECT_EQ(level.entityCount(), 1u);
+    EXPECT_EQ(disk.closed, (std::vector<std::string>{"HALL.k_b", "HALL.k_e"}));
 }
-#endif
 
 // Every prefix of a file of three records: whole records load, anything else
 // is a short read at that file's site.
@@ -150,21 +160,20 @@ TEST(LoadLevel, EveryPrefixOfEitherFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
         const std::string full = c.brushSide ? brushFileBytes(brushes(3)) : entityFileBytes(entities(3));
         ASSERT_EQ(full.size(), 3 * c.recordSize);
-        writeFile(dir / (c.brushSide ? "p.k_e" : "p.k_b"),
-                  c.brushSide ? entityFileBytes(entities(1)) : brushFileBytes(brushes(1)));
-        const fs::path cut = dir / (c.brushSide ? "p.k_b" : "p.k_e");
+        MemoryPlatform disk = diskWith(brushes(1), entities(1), "p");
+        const platform::UsePlatform scope(disk);
+        std::string& cut = disk.files[c.brushSide ? "p.k_b" : "p.k_e"];
         for (std::size_t length = 0; length <= full.size(); ++length) {
             SCOPED_TRACE("length " + std::to_string(length));
-            writeFile(cut, std::string_view(full).substr(0, length));
+            cut = full.substr(0, length);
             if (length > 0 && length % c.recordSize == 0) {
-                const LevelData level = loadLevel((dir / "p").string());
+                const LevelData level = loadLevel("p");
                 EXPECT_EQ(c.brushSide ? level.brushCount() : level.entityCount(), length / c.recordSize);
                 EXPECT_EQ(c.brushSide ? level.entityCount() : level.brushCount(), 1u);
             } else {
-                const std::optional<FatalError> error = loadError(dir / "p");
+                const std::optional<FatalError> error = loadError("p");
                 ASSERT_TRUE(error.has_value());
                 EXPECT_EQ(error->number, 100);
                 EXPECT_EQ(error->site, c.shortRead);
@@ -173,85 +182,95 @@ TEST(LoadLevel, EveryPrefixOfEitherFile) {
     }
 }
 
-enum class Kind { Missing, Bytes, Fifo, Directory };
-
+// What a level file is, on the double's disk.
 struct Input {
-    Kind kind;
-    std::string bytes;
+    enum Kind { Missing, Bytes, Device, Refused } kind;
+    std::string bytes;  // Bytes: the file's bytes; Refused: the open fails with `number`
+    int number = 0;
 };
 
-void place(const fs::path& path, const Input& input) {
+void place(MemoryPlatform& disk, const std::string& name, const Input& input) {
     switch (input.kind) {
-        case Kind::Missing:
+        case Input::Missing:
             break;
-        case Kind::Bytes:
-            writeFile(path, input.bytes);
+        case Input::Bytes:
+            disk.files[name] = input.bytes;
             break;
-        case Kind::Fifo:
-#ifndef _WIN32
-            ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
-#endif
+        case Input::Device:  // a FIFO or a device: no size, perhaps never an end
+            disk.files[name] = "";
+            disk.devices.insert(name);
             break;
-        case Kind::Directory:
-            fs::create_directory(path);
+        case Input::Refused:
+            disk.files[name] = brushFileBytes(brushes(1));
+            disk.failOpen[name] = input.number;
             break;
     }
 }
 
+// The brush file is read to its end before the entity file is opened, so a
+// failure of the brush file leaves the entity file unopened, whatever it is.
 TEST(LoadLevel, FailuresCarryTheirNumberAndSite) {
-    const Input good{Kind::Bytes, brushFileBytes(brushes(2))};
-    const Input goodEntities{Kind::Bytes, entityFileBytes(entities(2))};
-    const Input missing{Kind::Missing, {}};
-    const Input fifo{Kind::Fifo, {}};
-    const Input folder{Kind::Directory, {}};
-    const Input empty{Kind::Bytes, ""};
-    const Input brushes120{Kind::Bytes, good.bytes + std::string(20, '\0')};
-    const Input entities413{Kind::Bytes, goodEntities.bytes.substr(0, 313) + std::string(100, '\0')};
+    const Input good{Input::Bytes, brushFileBytes(brushes(2))};
+    const Input goodEntities{Input::Bytes, entityFileBytes(entities(2))};
+    const Input missing{Input::Missing, {}};
+    const Input device{Input::Device, {}};
+    const Input empty{Input::Bytes, ""};
+    const Input brushes120{Input::Bytes, good.bytes + std::string(20, '\0')};
+    const Input entities413{Input::Bytes, goodEntities.bytes.substr(0, 313) + std::string(100, '\0')};
+    const Input brushes49{Input::Bytes, good.bytes.substr(0, 49)};
+    const Input entities312{Input::Bytes, goodEntities.bytes.substr(0, 312)};
+    const Input refused3{Input::Refused, "", 3};
+    const Input refused5{Input::Refused, "", 5};
+    const Input refused150{Input::Refused, "", 150};
     struct Case {
         const char* name;
-        std::string base;  // relative to the temporary directory
         Input brush;
         Input entity;
         int number;
         Site site;
     };
-    // A FIFO would be refused at its own site if opened, so a brush failure
-    // beside a FIFO entity file shows the entity file was left alone.
     const Case cases[] = {
-        {"brush file missing", "m", missing, goodEntities, 2, Site::BrushOpen},
-#ifndef _WIN32
-        {"brush file missing, entity file a FIFO", "m", missing, fifo, 2, Site::BrushOpen},
-#endif
-        {"entity file missing", "m", good, missing, 2, Site::EntityOpen},
-        {"missing directory", "nodir/m", missing, missing, 3, Site::BrushOpen},
-        {"file used as a directory", "file/m", missing, missing, 3, Site::BrushOpen},
-        {"brush file is a directory", "m", folder, goodEntities, 5, Site::BrushOpen},
-        {"entity file is a directory", "m", good, folder, 5, Site::EntityOpen},
-#ifndef _WIN32
-        {"brush file is a FIFO", "m", fifo, goodEntities, 5, Site::BrushNotRegular},
-        {"entity file is a FIFO", "m", good, fifo, 5, Site::EntityNotRegular},
-#endif
-        {"empty brush file", "m", empty, goodEntities, 100, Site::BrushShortRead},
-        {"empty brush file, entity file missing", "m", empty, missing, 100, Site::BrushShortRead},
-#ifndef _WIN32
-        {"empty brush file, entity file a FIFO", "m", empty, fifo, 100, Site::BrushShortRead},
-        {"brush file of 120 bytes", "m", brushes120, fifo, 100, Site::BrushShortRead},
-#endif
-        {"empty entity file", "m", good, empty, 100, Site::EntityShortRead},
-        {"entity file of 413 bytes", "m", good, entities413, 100, Site::EntityShortRead},
+        {"brush file missing", missing, goodEntities, 2, Site::BrushOpen},
+        {"brush file missing, entity file a device", missing, device, 2, Site::BrushOpen},
+        {"both files missing", missing, missing, 2, Site::BrushOpen},
+        {"entity file missing", good, missing, 2, Site::EntityOpen},
+        // Any other reason the open gives is kept, at the open's site.
+        {"brush file refused with 3", refused3, goodEntities, 3, Site::BrushOpen},
+        {"brush file refused with 5", refused5, device, 5, Site::BrushOpen},
+        {"entity file refused with 5", good, refused5, 5, Site::EntityOpen},
+        {"entity file refused with 150", good, refused150, 150, Site::EntityOpen},
+        {"brush file a device", device, goodEntities, 5, Site::BrushNotRegular},
+        {"brush file a device, entity file a device", device, device, 5, Site::BrushNotRegular},
+        {"entity file a device", good, device, 5, Site::EntityNotRegular},
+        {"empty brush file", empty, goodEntities, 100, Site::BrushShortRead},
+        {"empty brush file, entity file missing", empty, missing, 100, Site::BrushShortRead},
+        {"empty brush file, entity file a device", empty, device, 100, Site::BrushShortRead},
+        {"brush file of 49 bytes", brushes49, goodEntities, 100, Site::BrushShortRead},
+        {"brush file of 120 bytes, entity file a device", brushes120, device, 100, Site::BrushShortRead},
+        {"empty entity file", good, empty, 100, Site::EntityShortRead},
+        {"entity file of 312 bytes", good, entities312, 100, Site::EntityShortRead},
+        {"entity file of 413 bytes", good, entities413, 100, Site::EntityShortRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeFile(dir / "file", "a file, not a directory");
-        place(dir / (c.base + ".k_b"), c.brush);
-        place(dir / (c.base + ".k_e"), c.entity);
+        MemoryPlatform disk;
+        place(disk, "m.k_b", c.brush);
+        place(disk, "m.k_e", c.entity);
+        const std::map<std::string, std::string> before = disk.files;
+        const platform::UsePlatform scope(disk);
 
-        const std::optional<FatalError> error = loadError(dir / c.base);
+        const std::optional<FatalError> error = loadError("m");
 
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->number, c.number);
         EXPECT_EQ(error->site, c.site);
+        const bool brushFailed = error->site == Site::BrushOpen || error->site == Site::BrushNotRegular ||
+                                 error->site == Site::BrushShortRead;
+        if (brushFailed) {
+            EXPECT_EQ(std::count(disk.closed.begin(), disk.closed.end(), "m.k_e"), 0) << "the entity file was opened";
+        }
+        EXPECT_EQ(disk.files, before) << "a file was made or changed";
+        EXPECT_EQ(disk.openCount(), 0u);
     }
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "mapout/map_writer.h"
 #include "support/level_builder.h"
+#include "support/random_level.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -99,26 +99,19 @@ TEST(BrushPlanes, ExampleLevelBrushesAreClosedAndFaceOutward) {
 }
 
 TEST(BrushPlanes, RotatedBoxesStayClosedAndFaceOutward) {
-    std::mt19937 random(4242);
-    std::uniform_int_distribution<int> half(8, 600), centre(-8000, 8000), whole(-720, 720);
-    std::uniform_real_distribution<double> fraction(-400.0, 400.0);
+    Random rng(4242);
+    const auto centre = [&rng] { return static_cast<std::int16_t>(rng.between(-8000, 8000)); };
+    const auto half = [&rng] { return static_cast<std::int16_t>(rng.between(8, 600)); };
     std::vector<BrushRecord> brushes;
     for (int i = 0; i < 400; ++i) {
-        BrushRecord brush{
-            .centerX = static_cast<std::int16_t>(centre(random)),
-            .centerY = static_cast<std::int16_t>(centre(random)),
-            .centerZ = static_cast<std::int16_t>(centre(random)),
-            .halfExtentX = static_cast<std::int16_t>(half(random)),
-            .halfExtentY = static_cast<std::int16_t>(half(random)),
-            .halfExtentZ = static_cast<std::int16_t>(half(random)),
-            .texture = texture("rock1"),
-        };
+        const Xyz c{centre(), centre(), centre()};
+        const Xyz h{half(), half(), half()};
         // Whole degrees on some brushes, arbitrary fractions on the others.
-        const bool wholeDegrees = i % 2 == 0;
-        brush.angleX = real6(wholeDegrees ? whole(random) : fraction(random));
-        brush.angleY = real6(wholeDegrees ? whole(random) : fraction(random));
-        brush.angleZ = real6(wholeDegrees ? whole(random) : fraction(random));
-        brushes.push_back(brush);
+        const auto angle = [&] {
+            return i % 2 == 0 ? static_cast<double>(rng.between(-720, 720)) : rng.uniform(-400, 400);
+        };
+        const double ax = angle(), ay = angle(), az = angle();
+        brushes.push_back(box(c, h, 0, "rock1", degrees(ax, ay, az)));
     }
     const auto written = writtenBrushes({brushes, {entity({R"("classname" "worldspawn")"})}});
     ASSERT_EQ(written.size(), brushes.size());

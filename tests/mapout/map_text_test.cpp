@@ -1,4 +1,5 @@
-// The writer's small texts: signed coordinates and corner points.
+// The writer's corner points; their numbers are the integer formatter's
+// (tests/base/decimal_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,13 +8,6 @@
 
 namespace tamro {
 namespace {
-
-TEST(SignedText, EveryValueIsItsShortestDecimal) {
-    for (std::int32_t v = -32768; v <= 32767; ++v) {
-        const std::string expected = std::to_string(v);  // "-" only for negatives, no padding
-        ASSERT_EQ(signedText(static_cast<std::int16_t>(v)), expected);
-    }
-}
 
 TEST(CornerText, OneSpaceBetweenAndInside) {
     struct Case {

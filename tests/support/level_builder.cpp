@@ -47,13 +47,18 @@ EntityRecord entity(std::vector<std::string_view> keyLines) {
     return record;
 }
 
-BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner, std::string_view tex) {
+Angles degrees(double x, double y, double z) { return {real6(x), real6(y), real6(z)}; }
+
+BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner, std::string_view tex, Angles angles) {
     return BrushRecord{.centerX = centre.x,
                        .centerY = centre.y,
                        .centerZ = centre.z,
                        .halfExtentX = half.x,
                        .halfExtentY = half.y,
                        .halfExtentZ = half.z,
+                       .angleX = angles.x,
+                       .angleY = angles.y,
+                       .angleZ = angles.z,
                        .ownerEntity = owner,
                        .texture = texture(tex)};
 }

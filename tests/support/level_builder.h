@@ -30,8 +30,16 @@ struct Xyz {
     std::int16_t x = 0, y = 0, z = 0;
 };
 
-// An unturned box brush.
-BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner = 0, std::string_view tex = "");
+// A brush's three angles as stored: degrees about X, Y and Z.
+struct Angles {
+    Real6 x{}, y{}, z{};
+};
+
+// The angles nearest to these degrees.
+Angles degrees(double x, double y, double z);
+
+// The one box builder of the tests: unturned unless angles are given.
+BrushRecord box(Xyz centre, Xyz half, std::uint16_t owner = 0, std::string_view tex = "", Angles angles = {});
 
 // `record` with this origin flag and origin.
 EntityRecord withOrigin(EntityRecord record, std::uint8_t flag, Xyz origin);

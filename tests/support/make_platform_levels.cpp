@@ -3,9 +3,8 @@
 // Usage: make_platform_levels OUTDIR [SEED]
 //
 // Each level is OUTDIR/NAME.k_b and, where the level has one, OUTDIR/NAME.k_e.
-// The random parts come from std::mt19937_64, whose raw words the C++
-// standard fixes, cut into values here by hand (the standard distributions
-// differ between libraries), and every real function is MPFR's: the same
+// The random parts come from the tests' one level generator
+// (support/random_level.h), and every real function is MPFR's: the same
 // seed gives the same bytes on every host.
 #include <mpfr.h>
 
@@ -29,63 +28,14 @@
 #include "numeric/real6.h"
 #include "numeric/sine_cosine.h"
 #include "support/level_builder.h"
+#include "support/random_level.h"
 
 namespace tamro::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// --- random values -------------------------------------------------------------
-
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : words_(seed) {}
-
-    // The top `count` bits of one raw word, 1 <= count <= 64.
-    std::uint64_t bits(int count) { return words_() >> (64 - count); }
-
-    // Uniform in [0, n), n >= 1: words past the last whole multiple of n
-    // are drawn again, so no value is favoured.
-    std::uint64_t below(std::uint64_t n) {
-        const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
-        for (;;) {
-            const std::uint64_t word = words_();
-            if (word < limit) return word % n;
-        }
-    }
-
-    // Uniform in [low, high].
-    std::int64_t between(std::int64_t low, std::int64_t high) {
-        return low + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(high - low) + 1));
-    }
-
-    // Uniform in [0, 1) on the 2^53 doubles spaced 2^-53 apart.
-    double unit() { return std::ldexp(static_cast<double>(bits(53)), -53); }
-    double uniform(double low, double high) { return low + (high - low) * unit(); }
-    bool chance(double p) { return unit() < p; }
-    bool coin() { return bits(1) != 0; }
-
-    template <class T, std::size_t N>
-    const T& pick(const T (&items)[N]) {
-        return items[below(N)];
-    }
-
-private:
-    std::mt19937_64 words_;
-};
-
 // --- reals ----------------------------------------------------------------------
-
-constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
-
-// Six bytes from the exponent byte, the 39-bit fraction and the sign.
-Real6 raw6(int exponent, std::uint64_t fraction, bool negative = false) {
-    fraction &= FractionMask;
-    return real6Bytes(static_cast<std::uint8_t>(exponent), static_cast<std::uint8_t>(fraction),
-                      static_cast<std::uint8_t>(fraction >> 8), static_cast<std::uint8_t>(fraction >> 16),
-                      static_cast<std::uint8_t>(fraction >> 24),
-                      static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80 : 0)));
-}
 
 // The Real6 `steps` units in the last place away from `value`, same sign.
 Real6 real6Next(const Real6& value, std::int64_t steps) {
@@ -133,24 +83,18 @@ LengthText<Room> textField(std::string_view data, int length = -1) {
 }
 
 using Triple = std::array<int, 3>;
-using Angles = std::array<Real6, 3>;
 
 // Values outside the 16-bit range wrap, as two's complement does.
 std::int16_t wrap(int value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
 
+// The tests' box with ints that wrap, the texture in a filled field.
 BrushRecord brush(Triple centre = {0, 0, 0}, Triple half = {16, 16, 16}, Angles angles = {}, int owner = 0,
                   std::string_view tex = "wall", int textureLength = -1) {
-    return BrushRecord{.centerX = wrap(centre[0]),
-                       .centerY = wrap(centre[1]),
-                       .centerZ = wrap(centre[2]),
-                       .halfExtentX = wrap(half[0]),
-                       .halfExtentY = wrap(half[1]),
-                       .halfExtentZ = wrap(half[2]),
-                       .angleX = angles[0],
-                       .angleY = angles[1],
-                       .angleZ = angles[2],
-                       .ownerEntity = static_cast<std::uint16_t>(owner & 0xFFFF),
-                       .texture = textField<TextureRoom>(tex, textureLength)};
+    BrushRecord record =
+        box({wrap(centre[0]), wrap(centre[1]), wrap(centre[2])}, {wrap(half[0]), wrap(half[1]), wrap(half[2])},
+            static_cast<std::uint16_t>(owner & 0xFFFF), "", angles);
+    record.texture = textField<TextureRoom>(tex, textureLength);
+    return record;
 }
 
 EntityRecord entityOf(const std::vector<std::string>& keys, int flag = 0, Triple origin = {0, 0, 0},
@@ -167,94 +111,17 @@ EntityRecord entityOf(const std::vector<std::string>& keys, int flag = 0, Triple
     return record;
 }
 
-// A Real6 of random fields: an exponent byte in [low, high], a fraction of
-// `fractionBits` random bits and a random sign, drawn in that order.
-Real6 randomRaw6(Random& rng, int low, int high, int fractionBits = 39) {
-    const int exponent = static_cast<int>(rng.between(low, high));
-    const std::uint64_t fraction = rng.bits(fractionBits);
-    return raw6(exponent, fraction, rng.coin());
-}
+Real6& angleOf(Angles& angles, std::size_t axis) { return axis == 0 ? angles.x : axis == 1 ? angles.y : angles.z; }
 
 Angles angleAbout(std::size_t axis, const Real6& angle) {
     Angles angles{};
-    angles[axis] = angle;
+    angleOf(angles, axis) = angle;
     return angles;
 }
 
-// --- random pieces ------------------------------------------------------------------
-
-std::string randomText(Random& rng, int maxLength) {
-    // Printable ASCII three times as likely as each byte 0x80..0xFF.
-    const auto length = rng.between(0, maxLength);
-    std::string text;
-    for (std::int64_t i = 0; i < length; ++i) {
-        const std::uint64_t index = rng.below(95 * 3 + 128);
-        text += static_cast<char>(index < 95 * 3 ? 0x20 + index % 95 : 0x80 + (index - 95 * 3));
-    }
-    return text;
-}
-
-int randomInt16(Random& rng) {
-    const double roll = rng.unit();
-    if (roll < 0.1) {
-        static const int edges[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
-        return rng.pick(edges);
-    }
-    if (roll < 0.5) return static_cast<int>(rng.between(-512, 512));
-    return static_cast<int>(rng.between(-32768, 32767));
-}
-
-Triple randomTriple(Random& rng) { return {randomInt16(rng), randomInt16(rng), randomInt16(rng)}; }
-
-// Angles of every kind; none reaches 2^63 radians.
-Real6 randomAngle(Random& rng) {
-    switch (rng.below(9)) {
-        case 0:  // zero, with garbage behind the zero exponent byte
-            return randomRaw6(rng, 0, 0);
-        case 1:  // whole multiples of 90, far beyond one turn as well
-            return real6(90.0 * static_cast<double>(rng.coin() ? rng.between(-8, 8) : rng.between(-400, 400)));
-        case 2: {  // the usual angles
-            static const double usual[] = {30, 45, 60, -30, -45, -60, 15, 22.5, 135, -135, 1, -1, 0.1};
-            return real6(rng.pick(usual));
-        }
-        case 3:  // small: from the smallest Real6 up to about 1e-3 degrees
-            return randomRaw6(rng, 1, 119);
-        case 4:  // ordinary fractional degrees
-            return real6(rng.uniform(-1000, 1000));
-        case 5:  // huge: up to just below 2^68 degrees (about 2^62 radians)
-            return randomRaw6(rng, 0x90, 0xC4);
-        case 6:  // the top of the range below 2^63 radians
-            return randomRaw6(rng, 0xC5, 0xC5, 38);
-        case 7:  // fully random bytes with the exponent kept below 0xC5
-            return randomRaw6(rng, 0, 0xC4);
-        default: {
-            static const int divisors[] = {1, 2, 3, 7, 1000};
-            const auto numerator = static_cast<double>(rng.between(-1000000, 1000000));
-            return real6(numerator / rng.pick(divisors));
-        }
-    }
-}
-
-Angles randomAngles(Random& rng) { return {randomAngle(rng), randomAngle(rng), randomAngle(rng)}; }
-
-BrushRecord randomBrush(Random& rng, int entities, double ownerSpread = 0.05) {
-    int owner = static_cast<int>(rng.below(static_cast<std::uint64_t>(entities)));
-    if (rng.chance(ownerSpread)) {  // owned by no loaded entity
-        const int strays[] = {entities, entities + 1, 32767, 32768, 65535, static_cast<int>(rng.below(65536))};
-        owner = rng.pick(strays);
-    }
-    const Triple centre = randomTriple(rng);
-    const Triple half = randomTriple(rng);
-    const Angles angles = randomAngles(rng);
-    return brush(centre, half, angles, owner, randomText(rng, 17));
-}
-
-EntityRecord randomEntity(Random& rng) {
-    std::vector<std::string> keys;
-    for (int k = 0; k < 6; ++k) keys.push_back(rng.chance(0.6) ? randomText(rng, 50) : std::string());
-    const int flags[] = {0, 1, 1, 1, 2, 255, static_cast<int>(rng.below(256))};
-    const int flag = rng.pick(flags);
-    return entityOf(keys, flag, randomTriple(rng));
+Triple randomTriple(Random& rng) {
+    const Xyz v = randomXyz(rng);
+    return {v.x, v.y, v.z};
 }
 
 // --- ties ----------------------------------------------------------------------------
@@ -309,7 +176,7 @@ BrushRecord tieBrush(Random& rng, std::size_t axis) {
     Angles angles = angleAbout(axis, tie.angle);
     if (rng.chance(0.3)) {  // later rotations by quarter turns carry the tie on
         for (std::size_t i = axis + 1; i < 3; ++i) {
-            angles[i] = real6(90.0 * static_cast<double>(rng.between(-4, 4)));
+            angleOf(angles, i) = real6(90.0 * static_cast<double>(rng.between(-4, 4)));
         }
     }
     const int cx = static_cast<int>(rng.between(-100, 100));
@@ -338,7 +205,7 @@ Entities worldAnd(Random& rng, int others) {
 Level fullCapacity(Random& rng) {
     Entities entities = worldAnd(rng, 100);
     Brushes brushes;
-    for (int i = 0; i < 651; ++i) brushes.push_back(randomBrush(rng, 101));
+    for (int i = 0; i < 651; ++i) brushes.push_back(randomBrush(rng, 101, Reach::Far));
     return {brushes, entities};
 }
 
@@ -357,8 +224,8 @@ Level wrapAround(Random& rng) {
     }
     const std::array<double, 3> sets[] = {{0, 0, 0},    {90, 0, 0},      {0, 90, 0},   {0, 0, 90},
                                           {45, 45, 45}, {180, 270, -90}, {30, 60, 120}};
-    for (const auto& degrees : sets) {
-        const Angles angles{real6(degrees[0]), real6(degrees[1]), real6(degrees[2])};
+    for (const auto& set : sets) {
+        const Angles angles = degrees(set[0], set[1], set[2]);
         b.push_back(brush({0, 0, 0}, {-32768, -32768, -32768}, angles));
         b.push_back(brush({0, 0, 0}, {-32768, 32767, -1}, angles));
         b.push_back(brush({32767, -32768, 32767}, {32767, 32767, 32767}, angles));
@@ -368,7 +235,7 @@ Level wrapAround(Random& rng) {
     for (int i = 0; i < 40; ++i) {
         const Triple centre{rng.pick(centres), rng.pick(centres), rng.pick(centres)};
         const Triple half{rng.pick(halves), rng.pick(halves), rng.pick(halves)};
-        b.push_back(brush(centre, half, randomAngles(rng)));
+        b.push_back(brush(centre, half, randomAngles(rng, Reach::Far)));
     }
     return {b, {World}};
 }
@@ -385,7 +252,9 @@ Level quarterTurns(Random& rng) {
         const Triple centre = randomTriple(rng);
         const Triple half = randomTriple(rng);
         Angles angles;
-        for (Real6& angle : angles) angle = real6(90.0 * static_cast<double>(rng.between(-40, 40)));
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            angleOf(angles, axis) = real6(90.0 * static_cast<double>(rng.between(-40, 40)));
+        }
         b.push_back(brush(centre, half, angles));
     }
     return {b, {World}};
@@ -438,7 +307,7 @@ Level angleKinds(Random& rng) {
     for (int i = 0; i < 200; ++i) {
         const Triple half = randomTriple(rng);
         Angles angles;
-        for (Real6& angle : angles) angle = randomRaw6(rng, 0, 0xC4);
+        for (std::size_t axis = 0; axis < 3; ++axis) angleOf(angles, axis) = randomRaw6(rng, 0, 0xC4);
         b.push_back(brush({0, 0, 0}, half, angles));
     }
     return {b, {World}};
@@ -483,7 +352,7 @@ Level outOfFormat(Random&) {
 
 Level overCapacity(Random& rng) {
     Brushes brushes;
-    for (int i = 0; i < 700; ++i) brushes.push_back(randomBrush(rng, 120));
+    for (int i = 0; i < 700; ++i) brushes.push_back(randomBrush(rng, 120, Reach::Far));
     return {brushes, worldAnd(rng, 119)};
 }
 
@@ -528,7 +397,9 @@ Level randomBytes(Random& rng) {
         const Triple half = randomTriple(rng);
         const Angles angles{randomBytesAngle(rng, 0xC4), randomBytesAngle(rng, 0xC4), randomBytesAngle(rng, 0xC4)};
         const int owner = static_cast<int>(rng.below(101));
-        brushes.push_back(brush(centre, half, angles, owner, randomText(rng, 17)));
+        BrushRecord random = brush(centre, half, angles, owner);
+        random.texture = randomText<TextureRoom>(rng);
+        brushes.push_back(random);
     }
     return {brushes, worldAnd(rng, 100)};
 }
@@ -544,7 +415,7 @@ void fatal207(Random& rng, std::map<std::string, Level>& levels) {
     };
     for (const auto& [name, angles] : cases) {
         Brushes good;
-        for (int i = 0; i < 12; ++i) good.push_back(randomBrush(rng, 2, 0));
+        for (int i = 0; i < 12; ++i) good.push_back(randomBrush(rng, 2, Reach::Far, 0));
         good.insert(good.begin() + 6, brush({0, 0, 0}, {16, 16, 16}, angles, 1, "far"));
         levels[name] = {good, {World, randomEntity(rng)}};
     }
@@ -562,7 +433,7 @@ void randomLevels(Random& rng, int count, std::map<std::string, Level>& levels) 
         const int entities = static_cast<int>(rng.between(1, 101));
         const int brushCount = static_cast<int>(rng.between(1, 200));
         Brushes brushes;
-        for (int k = 0; k < brushCount; ++k) brushes.push_back(randomBrush(rng, entities));
+        for (int k = 0; k < brushCount; ++k) brushes.push_back(randomBrush(rng, entities, Reach::Far));
         levels[(i < 10 ? "random-0" : "random-") + std::to_string(i)] = {brushes, worldAnd(rng, entities - 1)};
     }
 }

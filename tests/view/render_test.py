@@ -13,6 +13,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import xml.etree.ElementTree as ET
 import zlib
 from pathlib import Path
@@ -71,11 +72,15 @@ def read_png(path):
     return lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
 
 
-def render(page, png, width, height):
+def screenshot(address, png, width, height):
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                    f"--window-size={width},{height}", f"--screenshot={png}", page.as_uri()],
+                    f"--window-size={width},{height}", f"--screenshot={png}", address],
                    check=True, capture_output=True, timeout=120)
+
+
+def render(page, png, width, height):
+    screenshot(page.as_uri(), png, width, height)
     return read_png(png)
 
 
@@ -191,7 +196,7 @@ def main():
     # covering; the light marker at the room's middle (0, 0); white outside
     # the panels.
     root = ET.parse(work / "e1m1.svg").getroot()
-    pixel = render(work / "e1m1.svg", work / "e1m1.png", 1180, 800)
+    pixel = render(work / "e1m1.svg", work / "e1m1.png", 1180, 1000)
     top = next(e for e in root.iter(SVG + "svg") if e.get("id") == "top")
     ceiling = next(e for e in top.iter(SVG + "polygon") if e.get("data-brush") == "2")
     check(inside((-150, -150), [tuple(float(v) for v in p.split(",")) for p in ceiling.get("points").split()]),
@@ -209,8 +214,17 @@ def main():
     # shows as one brush over white does; the rows count every brush once.
     rows = [g for g in root.iter(SVG + "g") if g.get("class") == "texture"]
     swatches = {g.find(SVG + "rect").get("fill") for g in rows}
-    fills = {p.get("fill") for p in root.iter(SVG + "polygon") if p.get("data-brush") and p.get("fill") != "none"}
-    check(fills and fills <= swatches, f"every brush colour has a legend row ({sorted(fills - swatches)} missing)")
+    def fills(panel_id):
+        panel = next(e for e in root.iter(SVG + "svg") if e.get("id") == panel_id)
+        return {p.get("fill") for p in panel.iter(SVG + "polygon") if p.get("data-brush") and p.get("fill") != "none"}
+    side = fills("front") | fills("side")
+    check(side and side <= swatches, f"every brush colour of the front and side has a legend row ({sorted(side - swatches)} missing)")
+    # From the top, a legend colour darkened by height: k/256 of it, k from 144 up.
+    def darkened(fill):
+        c = hex_rgb(fill)
+        return any(all(abs(v - w * k // 256) <= 1 for v, w in zip(c, hex_rgb(sw))) for sw in swatches for k in range(144, 257))
+    odd = [f for f in fills("top") if not darkened(f)]
+    check(fills("top") and not odd, f"every brush colour from the top is a legend colour darkened ({odd})")
     check(sum(int(g.get("data-brushes")) for g in rows) == 10, "the texture rows count the example's 10 brushes")
     for g in rows:
         rect = g.find(SVG + "rect")
@@ -256,6 +270,12 @@ def main():
         "stairs": ([brush((0, 0, -8), (256, 256, 8), 0, "floor1"), brush((0, 0, 264), (272, 272, 8), 0, "sky1")]
                    + [brush((-200 + i * 32, 100, 8 * (i + 1)), (16, 64, 8 * (i + 1)), 0, "step1") for i in range(8)]
                    + [brush((160, 100, 64), (96, 64, 64), 0, "plat1")], world),
+        # Two floors: the ground, an upper deck over its left half (both floor1),
+        # stairs up to it, a crate on it, a sky ceiling over all.
+        "twofloors": ([brush((0, 0, -8), (384, 384, 8), 0, "floor1"), brush((-192, 0, 200), (192, 384, 8), 0, "floor1"),
+                       brush((0, 0, 456), (400, 400, 8), 0, "sky1"), brush((-200, 200, 224), (16, 16, 16), 0, "crate1")]
+                      + [brush((100, -300 + i * 40, 16 * (i + 1)), (40, 20, 16 * (i + 1)), 0, "step1") for i in range(6)],
+                      world + [entity([key("classname", "info_player_start")], (200, 200, 24))]),
         # Wide and low: 60,000 units across, 160 high.
         "flat": ([brush((x, y, 0), (2000, 2000, 80), 0, "floor1") for x in (-28000, 28000) for y in (-28000, 28000)],
                  world),
@@ -307,6 +327,64 @@ def main():
     v = views("tower")
     check("own scale" in v["top"][3] and v["top"][0] > 2 * v["front"][0],
           f"tower: the top view at its own scale ({v['top'][3]})")
+
+    # Floors: where one stands, the sky ceiling not among them; the upper
+    # deck lighter than the ground of the same texture; the page's control
+    # shows one floor alone.
+    for name, want in (("stairs", ["0..128"]), ("twofloors", ["0..192", "208..240"])):
+        root = ET.parse(work / f"{name}.svg").getroot()
+        got = [g.get("data-heights") for g in root.iter(SVG + "g") if g.get("class") == "floor"]
+        check(got == want, f"{name}: floors {got}")
+    root = ET.parse(work / "twofloors.svg").getroot()
+    top = next(e for e in root.iter(SVG + "svg") if e.get("id") == "top")
+    floor_groups = {g.get("id"): g for g in top.iter(SVG + "g") if g.get("class") == "floor"}
+    fill = {p.get("data-brush"): hex_rgb(p.get("fill")) for p in top.iter(SVG + "polygon") if p.get("data-brush")}
+    check(sum(fill["2"]) > sum(fill["1"]), f"the upper deck lighter than the ground ({fill['2']} > {fill['1']})")
+    check({p.get("data-brush") for p in floor_groups["floor-2"].iter(SVG + "polygon")} == {"2", "3", "4"},
+          "the deck, the crate on it and the ceiling over it are floor 2")
+    links = [a.get("href") for a in root.iter(SVG + "a")]
+    check(links == ["#show-all", "#show-floor-1", "#show-floor-2"], f"a link for all floors and for each ({links})")
+    x, y = to_pixel(root, "top", 100, 300)  # the first step, on floor 1 under the ceiling
+    for shown, groups in (("show-all", ("floor-1", "floor-2")), ("show-floor-1", ("floor-1",)),
+                          ("show-floor-2", ("floor-2",))):
+        page = work / "twofloors.svg"
+        png = work / f"twofloors-{shown}.png"
+        screenshot(page.as_uri() + "#" + shown, png, 1180, 900)
+        colour = [255.0, 255.0, 255.0]
+        for group in groups:
+            for polygon in floor_groups[group].iter(SVG + "polygon"):
+                points = [tuple(float(v) for v in q.split(",")) for q in polygon.get("points").split()]
+                if polygon.get("fill") != "none" and inside((100, 300), points):
+                    colour = [c * 0.5 + f * 0.5 for c, f in zip(colour, hex_rgb(polygon.get("fill")))]
+        want = tuple(round(c) for c in colour)
+        got = read_png(png)(x + 2, y + 2)
+        check(near(got, want, 8), f"#{shown}: the first step's place shows {groups}, {got} (drawn as {want})")
+
+    # A large level: 200,000 crates on a grid 60,000 units across and six
+    # floor slabs. Its drawing stays light (the brushes as pictures), a
+    # browser draws it in seconds, and the crates show where they lie.
+    tex = ["crate1", "crate2", "metal1", "stone1", "wood1"]
+    crates = [brush((-30000 + i * 120, -24000 + j * 120, 24 + (i * 7 + j * 3) % 64), (24, 24, 24), 0, tex[(i + j) % 5],
+                    30 if (i + j) % 7 == 0 else 0) for i in range(500) for j in range(400)]
+    slabs = [brush((-25000 + k * 10000, 0, -8), (5000, 25000, 8), 0, "floor1") for k in range(6)]
+    write_level(work / "large", crates + slabs, world + [entity([key("classname", "light")], (0, 0, 200))])
+    started = time.monotonic()
+    run = subprocess.run([view, "large"], cwd=work, capture_output=True)
+    drawn = time.monotonic() - started
+    size = (work / "large.svg").stat().st_size
+    check(run.returncode == 0 and size < 3_000_000, f"large: 200,006 brushes in {size:,} bytes, drawn in {drawn:.1f} s")
+    started = time.monotonic()
+    screenshot((work / "large.svg").as_uri(), work / "large.png", 1180, 1000)
+    shown = time.monotonic() - started
+    check(shown < 15, f"large: Chromium renders it in {shown:.1f} s")
+    pixel = read_png(work / "large.png")
+    root = ET.parse(work / "large.svg").getroot()
+    check(not any(p.get("data-brush") for p in root.iter(SVG + "polygon")) and
+          sum(1 for _ in root.iter(SVG + "image")) == 3, "large: the brushes of each view as one picture")
+    x, y = to_pixel(root, "top", -30000 + 100 * 120, -(-24000 + 100 * 120))
+    check(max(pixel(x, y)) - min(pixel(x, y)) > 10, f"large: crates where they lie, {pixel(x, y)}")
+    x, y = to_pixel(root, "top", 32000, 0)
+    check(near(pixel(x, y), (255, 255, 255), 30), f"large: beyond them, background, {pixel(x, y)}")
 
     # A folder: two levels and one that cannot be read; the page opens with
     # both drawings in their cards and the error on the third.
