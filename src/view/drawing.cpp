@@ -44,6 +44,11 @@ constexpr Coord EngineWorld = 4096;  // the Quake family's engines' world: -4096
 // outlines would be too many to tell apart and too heavy for a browser.
 constexpr std::size_t PictureFrom = 4096;
 
+// Past this many rings in a view, rings within 16 pixels of each other are one.
+constexpr std::size_t ManyRings = 400;
+// The findings listed under the views, at most.
+constexpr std::size_t ListedFindings = 1000;
+
 constexpr const char* BrushEntityColour = "#0050c8";
 constexpr const char* RingColour = "#d000d0";
 constexpr const char* LeftOutColour = "#303030";
@@ -600,21 +605,44 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
         labels.block(taken);
     }
     constexpr Coord Ring = 11;
-    std::vector<std::pair<PixelBox, const std::string*>> ringLabels;
-    for (const auto& [place, label] : m.rings) {
-        const auto [rx, ry] = pixel(place);
-        out += "<circle class=\"finding\" data-finding=\"" + xmlText(label) + "\" cx=\"" + num(rx) + "\" cy=\"" +
-               num(ry) + "\" r=\"" + num(Ring) + "\" fill=\"none\" stroke=\"" + RingColour +
+    // Rings on one spot are one, labelled with the first and how many more;
+    // where a view holds hundreds, one for each 16 pixels: a drawing stays
+    // light however many findings a level has.
+    struct PixelRing {
+        Coord x, y;
+        const std::string* label;
+        std::size_t more;
+    };
+    std::vector<PixelRing> pixelRings;
+    for (Coord cell : {Coord{3}, Coord{16}}) {
+        pixelRings.clear();
+        std::map<std::pair<Coord, Coord>, std::size_t> taken;
+        for (const auto& [place, label] : m.rings) {
+            const auto [rx, ry] = pixel(place);
+            const auto [it, added] = taken.try_emplace({floorDiv(rx, cell), floorDiv(ry, cell)}, pixelRings.size());
+            if (added) {
+                pixelRings.push_back({rx, ry, &label, 0});
+            } else {
+                ++pixelRings[it->second].more;
+            }
+        }
+        if (pixelRings.size() <= ManyRings) break;
+    }
+    std::vector<std::pair<PixelBox, std::string>> ringLabels;
+    for (const PixelRing& r : pixelRings) {
+        out += "<circle class=\"finding\" data-finding=\"" + xmlText(*r.label) + "\" cx=\"" + num(r.x) + "\" cy=\"" +
+               num(r.y) + "\" r=\"" + num(Ring) + "\" fill=\"none\" stroke=\"" + RingColour +
                "\" stroke-width=\"2\"/>\n";
-        labels.block(around(rx, ry, Ring + 1));
-        ringLabels.emplace_back(around(rx, ry, Ring + 1), &label);
+        labels.block(around(r.x, r.y, Ring + 1));
+        ringLabels.emplace_back(around(r.x, r.y, Ring + 1),
+                                *r.label + (r.more > 0 ? " +" + num(static_cast<Coord>(r.more)) : std::string()));
     }
 
     // Labels last, over everything: the findings' first, then the brush entities' classnames.
     std::string texts;
     for (const auto& [anchor, label] : ringLabels) {
-        if (const auto placed = labels.place(anchor, labelWidth(*label), LabelHeight, false))
-            texts += labelElement(*placed, *label, RingColour, " data-finding=\"" + xmlText(*label) + "\"");
+        if (const auto placed = labels.place(anchor, labelWidth(label), LabelHeight, false))
+            texts += labelElement(*placed, label, RingColour, " data-finding=\"" + xmlText(label) + "\"");
     }
     for (const auto& [entity, classname] : m.entityClass) {
         Bounds extent;
@@ -810,7 +838,8 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
     const int texturesY = legendY + 60 + floorControl(floors, legendY + 60, control);
     std::string textures;
     const int listY = texturesY + textureLegend(textureRows(level), texturesY, textures) + (textures.empty() ? 0 : 16);
-    const int height = listY + 20 + 18 * static_cast<int>(findings.size()) + 10;
+    const std::size_t listed = std::min(findings.size(), ListedFindings);
+    const int height = listY + 20 + 18 * static_cast<int>(listed + (listed < findings.size() ? 1 : 0)) + 10;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(PageWidth) + "\" height=\"" + num(height) +
            "\" viewBox=\"0 0 " + num(PageWidth) + ' ' + num(height) + "\" font-family=\"monospace\">\n";
@@ -830,10 +859,15 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
     out += "<g class=\"findings\">\n<text x=\"20\" y=\"" + num(listY) + "\" font-size=\"14\">" +
            (findings.empty() ? std::string("No findings.") : std::string("Findings:")) + "</text>\n";
     int y = listY + 20;
-    for (Finding finding : findings) {
+    for (std::size_t i = 0; i < listed; ++i) {
+        Finding finding = findings[i];
         finding.file = ownName(finding.file);
         out += "<text x=\"30\" y=\"" + num(y) + "\" font-size=\"12\">" + xmlText(findingLine(finding)) + "</text>\n";
         y += 18;
+    }
+    if (listed < findings.size()) {
+        out += "<text x=\"30\" y=\"" + num(y) + "\" font-size=\"12\">... and " +
+               num(static_cast<Coord>(findings.size() - listed)) + " more: tamro-check lists them all</text>\n";
     }
     out += "</g>\n</svg>\n";
     return out;

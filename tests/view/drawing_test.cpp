@@ -100,6 +100,41 @@ TEST(TextureRows, CountedAndOrdered) {
     EXPECT_TRUE(textureRows(LevelData{{}, {entity({})}}).empty());
 }
 
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Findings on one spot are one ring, labelled with the first and how many
+// more; thousands of findings keep the drawing light: rings merged, the
+// list cut with the number left out.
+TEST(LevelDrawing, ManyFindingsStayLight) {
+    const LevelData twins{{box({0, 0, 0}, {256, 256, 8}, 0, "floor"), box({40, 40, 24}, {8, 8, 8}, 0, ""),
+                           box({40, 40, 24}, {8, 8, 8}, 0, "")},
+                          {entity({R"("classname" "worldspawn")"})}};
+    const std::string pair = drawingOf(twins);
+    EXPECT_EQ(countOf(pair, "<circle class=\"finding\""), 3u) << "one ring in each view";
+    EXPECT_EQ(countOf(pair, ">small.k_b:2 +1</text>"), 3u);
+
+    std::vector<BrushRecord> brushes;
+    for (std::int16_t i = 0; i < 100; ++i) {
+        for (std::int16_t j = 0; j < 60; ++j)
+            brushes.push_back(
+                box({static_cast<std::int16_t>(-20000 + 400 * i), static_cast<std::int16_t>(-12000 + 400 * j), 0},
+                    {16, 16, 16}, 0, ""));
+    }
+    const LevelData level{brushes, {entity({R"("classname" "worldspawn")"})}};
+    const std::size_t findings = checkLevel(level, {"small.k_b", "small.k_e"}).size();
+    ASSERT_GT(findings, 6000u);
+    const std::string many = drawingOf(level);
+    EXPECT_LE(countOf(many, "<circle class=\"finding\""), 3 * 400u);
+    EXPECT_EQ(countOf(many, "\" font-size=\"12\">"), 1001u) << "1,000 findings listed and a line for the rest";
+    EXPECT_NE(many.find(">... and " + std::to_string(findings - 1000) + " more: tamro-check lists them all</text>"),
+              std::string::npos);
+    EXPECT_LT(many.size(), 2'000'000u);
+}
+
 TEST(MarkerKind, ByClassname) {
     const struct {
         const char* classname;

@@ -289,11 +289,16 @@ def main():
 
     # Labels: none over another, over a marker or a ring, or out of its frame;
     # every classname and every finding labelled in each view.
-    for name, wanted in (("door", 6), ("cluster", 21), ("e1m1", 3), ("stray", 6)):
+    # (From the side the cluster's five rings fall on one spot: one ring, "+4".)
+    for name, wanted in (("door", 6), ("cluster", 17), ("e1m1", 3), ("stray", 6)):
         measured = label_faults(work / f"{name}.svg", work)
         total = sum(int(c.split()[1]) for c in measured["counts"])
         check(not measured["faults"], f"{name}: labels clear of each other, the markers and the frame {measured['faults']}")
         check(total == wanted, f"{name}: {wanted} labels drawn ({measured['counts']})")
+
+    side = next(e for e in ET.parse(work / "cluster.svg").getroot().iter(SVG + "svg") if e.get("id") == "side")
+    merged = [t.text for t in side.iter(SVG + "text") if t.get("class") == "label" and " +" in (t.text or "")]
+    check(merged == ["cluster.k_b:2 +4"], f"cluster: from the side, one ring for five on one spot ({merged})")
 
     # Scales: the three views of a level at one scale where that serves; a
     # front or side view never lower than 120 pixels, and its title says
