@@ -21,8 +21,8 @@ inline constexpr FileHandle NoFile = -1;
 // Bytes moved, or -1 when the call failed.
 using IoResult = std::int64_t;
 
-// What an input is opened for: the converter asks for read and write access,
-// as the level format's own tools open a level; the companions, which write
+// What an input is opened for: the converter asks for read and write access
+// (a read-only level ends its run with 5); the companions, which write
 // nothing, for reading only, so that a read-only level (from a CD or an
 // archive) opens.
 enum class Access { ReadWrite, ReadOnly };
@@ -80,6 +80,12 @@ public:
     // ignored; a write to a pipe whose reader has gone fails instead of
     // ending the process.
     virtual void endOnInterrupt(int status) = 0;
+    // A console window of the program's own (Windows opens one for a console
+    // program started from Explorer, a level file dropped onto it, and closes
+    // it the moment the program ends): when the program is the only one
+    // attached to it and both standard input and output are that console,
+    // asks for a key and waits for it; otherwise returns at once.
+    virtual void holdOwnConsole() = 0;
     // The names of the regular files in `folder` ("" is the current one),
     // links to regular files included, in the order the system gives them;
     // a folder or a device named like a level file is no candidate for it. A

@@ -134,6 +134,8 @@ public:
         std::signal(SIGPIPE, SIG_IGN);
     }
 
+    void holdOwnConsole() override {}  // a terminal window stays when the program ends
+
     std::vector<std::string> regularFileNames(const std::string& folder) override {
         std::vector<std::string> names;
         DIR* const stream = ::opendir(folder.empty() ? "." : folder.c_str());

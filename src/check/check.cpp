@@ -164,7 +164,7 @@ std::string summaryLine(std::string_view baseName, std::size_t findingCount, std
     std::string line(baseName);
     line += ": ";
     line += findingCount == 0 ? std::string("no findings") : countText(findingCount, "finding", "findings");
-    line += " in " + numberText(brushCount) + " brushes and " + numberText(entityCount) + " entities";
+    line += " in " + countText(brushCount, "brush", "brushes") + " and " + countText(entityCount, "entity", "entities");
     return line;
 }
 

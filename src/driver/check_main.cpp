@@ -12,6 +12,7 @@
 #include "driver/console.h"
 #include "driver/kept_files.h"
 #include "driver/run.h"
+#include "level/loader.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int checkNamedLevel(const tamro::CompanionArgs& args) {
             readWholeFile(file, {Site::DefinitionsOpen, Site::DefinitionsRead, Site::DefinitionsClose}), file);
     }
     // Reading only: a read-only level is checked, and named as such below.
-    const LevelData level = loadKeptLevel(args.baseName, platform::Access::ReadOnly);
+    LevelData level = loadKeptLevel(args.baseName, platform::Access::ReadOnly);
+    takeNamesOnDisk(level);  // findings name the files as they are spelled on disk
     const std::vector<Finding> findings =
         checkLevel(level, levelFiles(level, args.baseName), classes ? &*classes : nullptr);
     const std::vector<std::string> readOnly = readOnlyLines(level);

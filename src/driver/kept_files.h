@@ -24,8 +24,9 @@ LevelData loadKeptLevel(const std::string& baseName, platform::Access access);
 // beside a companion's output, which a hard link may make one of them.
 void keepLevelFilesIn(const std::string& folder);
 
-// Refuses `name` with 5 at `site` when it leads to a kept file, before
-// anything is created or truncated.
+// Refuses `name` with 5 at `site` when it leads to a kept file, or names a
+// new file beside one in other letter case, before anything is created or
+// truncated.
 void refuseKeptFile(const std::string& name, Site site);
 
 // The same for a companion's file: the level files beside it are kept first.

@@ -18,6 +18,7 @@
 #include "driver/console.h"
 #include "driver/kept_files.h"
 #include "driver/run.h"
+#include "level/loader.h"
 #include "view/drawing.h"
 #include "view/folder_page.h"
 
@@ -48,7 +49,8 @@ std::string summary(const LevelData& level, std::size_t findings) {
 
 // Loads, checks and draws one level into `name`; the counts for its card.
 LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name, bool picture) {
-    const LevelData level = loadKeptLevel(baseName, platform::Access::ReadOnly);
+    LevelData level = loadKeptLevel(baseName, platform::Access::ReadOnly);
+    takeNamesOnDisk(level);  // findings name the files as they are spelled on disk
     const LevelFiles files = levelFiles(level, baseName);
     const std::vector<Finding> findings = checkLevel(level, files);
     refuseLevelFile(name, Site::ViewCreate);
@@ -99,6 +101,13 @@ int drawFolder(const std::string& folder, bool picture) {
     return unreadable ? 1 : 0;
 }
 
+// A folder named as the level beside it (e1m1/ and e1m1.k_b) leaves the
+// level the name; "e1m1/", with its separator, means the folder.
+bool namesFolder(const std::string& name) {
+    if (name.back() == '/' || name.back() == '\\') return true;
+    return platform::current().isFolder(name.c_str()) && !levelFilePresent(name + ".k_b");
+}
+
 int view(const CompanionArgs& given) {
     // --png, before or after the names: the views as a PNG picture as well.
     CompanionArgs args = given;
@@ -111,8 +120,7 @@ int view(const CompanionArgs& given) {
         picture = true;
         args.rest.erase(flag);
     }
-    if (args.rest.empty() && platform::current().isFolder(args.baseName.c_str()))
-        return drawFolder(args.baseName, picture);
+    if (args.rest.empty() && namesFolder(args.baseName)) return drawFolder(args.baseName, picture);
     const std::string title = args.baseName.substr(folderPartLength(args.baseName));
     drawLevel(args.baseName, title, companionFileName(args, ".svg"), picture);
     return 0;

@@ -37,7 +37,8 @@ int writeWad(const tamro::CompanionArgs& args) {
     const std::vector<TextureUse> uses = textureUses(level);
     std::size_t leftOut = 0;
     for (const TextureUse& use : uses) {
-        std::string line = use.name + ": " + countText(use.brushes, "brush", "brushes");
+        std::string line = (use.name.empty() ? std::string("(no name)") : use.name) + ": " +
+                           countText(use.brushes, "brush", "brushes");
         if (use.leftOut) {
             line += ", left out: " + *use.leftOut;
             ++leftOut;
@@ -47,6 +48,7 @@ int writeWad(const tamro::CompanionArgs& args) {
         for (const std::string& frame : use.addedFrames) line += ", and the frame " + frame;
         writeConsoleLine(line);
     }
+    if (needsSkip(uses)) writeConsoleLine(std::string(SkipTexture) + ": no brush; map compilers ask for it");
     const std::vector<WadTexture> textures = wadTextures(uses);
     const std::string name = companionFileName(args, ".wad");
     refuseLevelFile(name, Site::WadCreate);

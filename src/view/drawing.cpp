@@ -38,7 +38,7 @@ constexpr Panel Top{"top", "top: X right, Y up", 0, 1, 20, 70, 560, 560};
 constexpr Panel Front{"front", "front: X right, Z up", 0, 2, 600, 70, 560, 270};
 constexpr Panel Side{"side", "side: Y right, Z up", 1, 2, 600, 360, 560, 270};
 constexpr int PageWidth = 1180;
-constexpr Coord ClassicWorld = 4096;  // the classic engines' world: -4096..4096 on each axis
+constexpr Coord EngineWorld = 4096;  // the Quake family's engines' world: -4096..4096 on each axis
 
 // Past this many written brushes the views draw them as pictures: their
 // outlines would be too many to tell apart and too heavy for a browser.
@@ -673,12 +673,12 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     }
     out += "</g>\n";
 
-    // The classic engines' world, where the level itself (not its margin) reaches past it.
-    const bool past = std::any_of(m.reach.lo.begin(), m.reach.lo.end(), [](Coord v) { return v < -ClassicWorld; }) ||
-                      std::any_of(m.reach.hi.begin(), m.reach.hi.end(), [](Coord v) { return v > ClassicWorld; });
+    // The engines' world, where the level itself (not its margin) reaches past it.
+    const bool past = std::any_of(m.reach.lo.begin(), m.reach.lo.end(), [](Coord v) { return v < -EngineWorld; }) ||
+                      std::any_of(m.reach.hi.begin(), m.reach.hi.end(), [](Coord v) { return v > EngineWorld; });
     if (past) {
-        out += "<rect class=\"classic-world\" x=\"" + num(-ClassicWorld) + "\" y=\"" + num(-ClassicWorld) +
-               "\" width=\"" + num(2 * ClassicWorld) + "\" height=\"" + num(2 * ClassicWorld) +
+        out += "<rect class=\"engine-world\" x=\"" + num(-EngineWorld) + "\" y=\"" + num(-EngineWorld) + "\" width=\"" +
+               num(2 * EngineWorld) + "\" height=\"" + num(2 * EngineWorld) +
                "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"" + num(w.units(8)) + ',' +
                num(w.units(4)) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
         if (pic) {

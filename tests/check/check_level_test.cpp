@@ -537,7 +537,7 @@ TEST(CheckLevel, TheShippedExampleIsSound) {
 
 TEST(CheckLevel, SummaryCountsFindingsBrushesAndEntities) {
     EXPECT_EQ(summaryLine("e1m1", 0, 10, 4), "e1m1: no findings in 10 brushes and 4 entities");
-    EXPECT_EQ(summaryLine("maps/e1m1", 1, 1, 1), "maps/e1m1: 1 finding in 1 brushes and 1 entities");
+    EXPECT_EQ(summaryLine("maps/e1m1", 1, 1, 1), "maps/e1m1: 1 finding in 1 brush and 1 entity");
     EXPECT_EQ(summaryLine("x", 12, 65536, 101), "x: 12 findings in 65536 brushes and 101 entities");
 }
 

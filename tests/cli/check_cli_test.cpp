@@ -38,7 +38,7 @@ TEST(CheckProgram, LinesAndStatus) {
              "open the map\r\n"
              "bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
              " brush is left out of the map\r\n"
-             "bad: 2 findings in 2 brushes and 1 entities\r\n",
+             "bad: 2 findings in 2 brushes and 1 entity\r\n",
              1},
             {"a level in a folder",
              [](const fs::path& dir) {
@@ -50,7 +50,7 @@ TEST(CheckProgram, LinesAndStatus) {
              "not open the map\r\n"
              "maps/bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0:"
              " the brush is left out of the map\r\n"
-             "maps/bad: 2 findings in 2 brushes and 1 entities\r\n",
+             "maps/bad: 2 findings in 2 brushes and 1 entity\r\n",
              1},
             {"names in capitals, typed in lower case",
              capitals,
@@ -69,10 +69,11 @@ TEST(CheckProgram, LinesAndStatus) {
                  fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
              },
              {"e1m1"},
-             "Runtime error 002 at 0001:0010.\r\n",
+             "e1m1.k_b: not found as typed, and E1M1.K_B and e1m1.K_B both match it in other letter case, so none is"
+             " taken: rename or move all but one\r\nRuntime error 002 at 0001:0010.\r\n",
              2},
 #endif
-            {"no level", nullptr, {"missing"}, "Runtime error 002 at 0001:0010.\r\n", 2},
+            {"no level", nullptr, {"missing"}, "missing.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n", 2},
             {"the editor's definitions",
              [](const fs::path& dir) {
                  example()(dir);
@@ -98,12 +99,12 @@ TEST(CheckProgram, LinesAndStatus) {
             {"no entity file",
              [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
              {"x"},
-             "Runtime error 002 at 0001:0110.\r\n",
+             "x.k_e: not found\r\nRuntime error 002 at 0001:0110.\r\n",
              2},
             {"a cut-short brush file",
              [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
              {"x"},
-             "Runtime error 100 at 0001:0024.\r\n",
+             "x.k_b: empty, or its last record is cut short\r\nRuntime error 100 at 0001:0024.\r\n",
              100},
 #ifndef _WIN32  // found in other case: a file system that tells case apart
             {"the findings name the file read",
@@ -116,7 +117,7 @@ TEST(CheckProgram, LinesAndStatus) {
              "open the map\r\n"
              "BAD.K_B:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
              " brush is left out of the map\r\n"
-             "bad: 2 findings in 2 brushes and 1 entities\r\n",
+             "bad: 2 findings in 2 brushes and 1 entity\r\n",
              1},
 #endif
             // A level named as a person has it at hand: a file's own name, dots in folders.
@@ -135,7 +136,7 @@ TEST(CheckProgram, LinesAndStatus) {
             {"another extension is part of the name",
              example(),
              {"e1m1.map"},
-             "Runtime error 002 at 0001:0010.\r\n",
+             "e1m1.map.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n",
              2},
             {"no name", nullptr, {}, "usage: tamro-check NAME [--fgd FILE]\r\n(tamro-check --help tells more)\r\n", 0},
             {"the version", nullptr, {"--version"}, "tamro-check " TAMRO_VERSION "\r\n", 0},

@@ -336,5 +336,92 @@ TEST(CompanionFaults, AFolderGoesOnPastAFailedDrawing) {
     }
 }
 
+// Before the runtime error line, a companion names the file that failed and
+// how; two files that match the level's name in other letter case are named
+// both, and a file found in other case is named as it is spelled.
+TEST(CompanionFaults, NameTheFileThatFailed) {
+    struct Case {
+        const char* name;
+        Entry entry;
+        std::vector<std::string> args;
+        std::function<void(MemoryPlatform&)> setUp;
+        std::string lines;  // the last two lines
+    };
+    const std::vector<Case> cases{
+        {"an entity file missing",
+         checkMain,
+         {"orphan"},
+         [](MemoryPlatform& d) { d.files["orphan.k_b"] = std::string(50, '\0'); },
+         "orphan.k_e: not found\r\nRuntime error 002 at 0001:0110.\r\n"},
+        {"two files in other case",
+         viewMain,
+         {"two"},
+         [](MemoryPlatform& d) {
+             d.files["TWO.K_B"] = d.files["Two.k_b"] = std::string(50, '\0');
+             d.files["two.k_e"] = entityFileBytes({entity({})});
+         },
+         "two.k_b: not found as typed, and TWO.K_B and Two.k_b both match it in other letter case, so none is "
+         "taken: rename or move all but one\r\nRuntime error 002 at 0001:0010.\r\n"},
+        {"cut short, found in other case",
+         checkMain,
+         {"cut"},
+         [](MemoryPlatform& d) {
+             d.files["CUT.K_B"] = std::string(49, '\0');
+             d.files["CUT.K_E"] = entityFileBytes({entity({})});
+         },
+         "CUT.K_B: empty, or its last record is cut short\r\nRuntime error 100 at 0001:0024.\r\n"},
+        {"the wad's folder missing",
+         wadMain,
+         {"e1m1", "nodir/e1m1.map"},
+         [](MemoryPlatform& d) {
+             addLevel(d, "e1m1", 1);
+             d.failCreate["nodir/e1m1.wad"] = 3;
+         },
+         "nodir/e1m1.wad: a folder on its path does not exist\r\nRuntime error 003 at 0004:0010.\r\n"},
+        {"the drawing refused",
+         viewMain,
+         {"e1m1"},
+         [](MemoryPlatform& d) {
+             addLevel(d, "e1m1", 1);
+             d.failCreate["e1m1.svg"] = 5;
+         },
+         "e1m1.svg: access denied, or it would take the place of a level file\r\nRuntime error 005 at "
+         "0005:0010.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform disk;
+        c.setUp(disk);
+        EXPECT_NE(runOn(disk, c.entry, c.args), 0);
+        ASSERT_GE(disk.console.size(), c.lines.size());
+        EXPECT_EQ(disk.console.substr(disk.console.size() - c.lines.size()), c.lines) << disk.console;
+    }
+}
+
+// A companion asks once, at its end, to keep a console window of its own
+// open (one started from Explorer), failed or not; tamro, which keeps its
+// rules, never asks.
+TEST(CompanionFaults, AskToKeepTheirOwnConsoleAtTheEnd) {
+    const struct {
+        const char* name;
+        Entry entry;
+        std::vector<std::string> args;
+        int holds;
+    } cases[] = {
+        {"check", checkMain, {"e1m1"}, 1},
+        {"check, no level", checkMain, {"none"}, 1},
+        {"wad", wadMain, {"e1m1"}, 1},
+        {"view", viewMain, {"e1m1"}, 1},
+        {"check --help", checkMain, {"--help"}, 1},
+        {"tamro", tamroMain, {"e1m1"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform disk = diskWithLevel();
+        runOn(disk, c.entry, c.args);
+        EXPECT_EQ(disk.consoleHolds, c.holds);
+    }
+}
+
 }  // namespace
 }  // namespace tamro::test

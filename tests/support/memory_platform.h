@@ -63,6 +63,8 @@ public:
     bool isFolder(const char* name) override;  // a name that some file's path runs through
     platform::StandardOutput openStandardOutput() override;
     void endOnInterrupt(int) override {}
+    void holdOwnConsole() override { ++consoleHolds; }
+    int consoleHolds = 0;  // how often a run asked to keep its own console window
     std::vector<std::string> regularFileNames(const std::string& directory) override;
     int lastFailureNumber() override { return lastNumber_; }
     int openFailureNumber(const std::string&) override { return lastNumber_; }
