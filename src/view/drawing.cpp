@@ -682,8 +682,8 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
                "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"" + num(w.units(8)) + ',' +
                num(w.units(4)) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
         if (pic) {
-            const Coord x0 = w.x(-ClassicWorld) - ox, x1 = w.x(ClassicWorld) - ox;
-            const Coord y0 = w.y(-ClassicWorld) - oy, y1 = w.y(ClassicWorld) - oy;
+            const Coord x0 = w.x(-EngineWorld) - ox, x1 = w.x(EngineWorld) - ox;
+            const Coord y0 = w.y(-EngineWorld) - oy, y1 = w.y(EngineWorld) - oy;
             const Rgb red{0xc0, 0, 0};
             pic->line(x0, y0, x1, y0, 2, red);
             pic->line(x1, y0, x1, y1, 2, red);
