@@ -75,7 +75,8 @@ TEST(WadProgram, LinesStatusAndFiles) {
              " and stops at this brush's face lines, and the editor does not open the map\r\n"
              "SKY2: 1 brush, a sky of 256 x 128\r\n"
              "+0lava: 1 brush, and the frame +1lava\r\n"
-             "(no name): 1 brush, left out: empty texture name: a map compiler stops at this brush's face lines\r\n"
+             "(no name): 1 brush, left out: empty texture name: a map compiler stops at this brush's face lines, and "
+             "the editor does not open the map\r\n"
              "skip: no brush; map compilers ask for it\r\n"
              "e1m1.wad: 5 textures, 2 names left out\r\n",
              1,

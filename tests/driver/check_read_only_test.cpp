@@ -34,7 +34,7 @@ TEST(CheckReadOnly, TellsAReadOnlyFileFromAReadOnlyFileSystem) {
         std::string tamroLast;  // tamro's last line on the same disk
     };
     const std::vector<Case> cases{
-        {"writable", {}, "e1m1: no findings in 1 brushes and 1 entities\r\n", "Writing: E1M1.MAP\r\n"},
+        {"writable", {}, "e1m1: no findings in 1 brush and 1 entity\r\n", "Writing: E1M1.MAP\r\n"},
         {"both files on a read-only file system",
          {{"e1m1.k_b", 150}, {"e1m1.k_e", 150}},
          "e1m1.k_b" + fileSystem +
@@ -42,14 +42,14 @@ TEST(CheckReadOnly, TellsAReadOnlyFileFromAReadOnlyFileSystem) {
              "e1m1.k_e" +
              fileSystem +
              "0001:0110; copy the level to a writable folder and convert it there\r\n"
-             "e1m1: 2 findings in 1 brushes and 1 entities\r\n",
+             "e1m1: 2 findings in 1 brush and 1 entity\r\n",
          "Runtime error 150 at 0001:0010.\r\n"},
         {"a read-only entity file",
          {{"e1m1.k_e", 5}},
          "e1m1.k_e" + file +
              "0001:0110; make the file writable (chmod u+w e1m1.k_e, on Windows attrib -r e1m1.k_e) or copy the"
              " level to a writable folder\r\n"
-             "e1m1: 1 finding in 1 brushes and 1 entities\r\n",
+             "e1m1: 1 finding in 1 brush and 1 entity\r\n",
          "Runtime error 005 at 0001:0110.\r\n"},
     };
     for (const Case& c : cases) {
