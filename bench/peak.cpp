@@ -29,10 +29,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "peak: cannot start %s\n", argv[1]);
         return 2;
     }
+    // ptrace takes its data word as a pointer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT));
     long peak = -1;
     int signal = 0;
     for (;;) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
         if (waitpid(pid, &status, 0) != pid) return 2;
         if (WIFEXITED(status) || WIFSIGNALED(status)) break;

@@ -10,7 +10,8 @@ tamro), builds tools/print_tables, and compares every README block marked
 `<!-- docs: ... -->` with what really happens: the quick-start output and map
 head, the transcripts (`$ command` lines and their output, with that tamro on
 PATH), the naming table (each row run in a directory of its own), the status
-and location tables (against print_tables), the tail of e1m1.map. The manual
+and location tables (against print_tables), the tail of e1m1.map, the texts of tamro-check's findings (against
+print_tables, in the README and in tamro-check.1). The manual
 pages must render without warnings; tamro.1 must list the same statuses and
 its examples must come true.
 """
@@ -150,6 +151,28 @@ def status_table(rows, tables, man_statuses):
     check(other == [fallback], f"status table: 'any other reason' is {fallback}", f"rows: {other}")
 
 
+def finding_texts(readme_rows, tables):
+    """Each finding shown in the README and tamro-check.1 is a text the program prints, and
+    each of the program's findings is shown in both, in one of its forms."""
+    program = {text: row for row, text in tables["finding"]}
+    rows = {row for row, _ in tables["finding"]}
+    source = (REPO / "tamro-check.1").read_text()
+    part = source[source.index(".SH FINDINGS"):source.index("\n.SH ", source.index(".SH FINDINGS") + 4)]
+
+    def man_text(line):
+        return (line.replace("\\(dq", '"').replace("\\-", "-").replace("\\&", "").replace("\\e", "\\"))
+
+    shown = {"README finding table": [row[0].strip("`") for row in readme_rows],
+             "tamro-check.1 FINDINGS": [man_text(t) for t in re.findall(r"^\.TP\n\.B (.+)$", part, re.M)]}
+    for where, texts in shown.items():
+        unknown = [t for t in texts if t not in program]
+        check(not unknown, f"{where}: every finding is a text tamro-check prints",
+              "not printed so:\n" + "\n".join(unknown))
+        missing = sorted(rows - {program[t] for t in texts if t in program}, key=int)
+        check(not missing, f"{where}: every finding tamro-check prints is shown",
+              "\n".join(t for r, t in tables["finding"] if r in missing))
+
+
 def man_pages(env, cwd, naming_rows):
     """Renders the pages; returns the statuses of tamro.1's EXIT STATUS."""
     for page in sorted(REPO.glob("tamro.[1-9]")):
@@ -209,7 +232,7 @@ def main():
     blocks = marked_blocks((REPO / "README.md").read_text())
     one = {key: value[0] for key, value in blocks.items() if len(value) == 1}
     keys = ("output of bash scripts/convert-example", "head of build/e1m1.map", "naming table",
-            "status table", "location table", "tail of e1m1.map")
+            "status table", "location table", "tail of e1m1.map", "finding table")
     if not check(all(key in one for key in keys), "README shows one block of each kind",
                  f"missing or repeated: {[key for key in keys if key not in one]}"):
         return 1
@@ -230,6 +253,7 @@ def main():
     check([row[:2] for row in one["location table"]] == tables["location"],
           "location table: the locations and checks print_tables lists, in order",
           diff(["\t".join(r[:2]) for r in one["location table"]], ["\t".join(r) for r in tables["location"]]))
+    finding_texts(one["finding table"], tables)
     man_dir = work / "man-example"
     man_dir.mkdir(exist_ok=True)
     for suffix in (".k_b", ".k_e"):

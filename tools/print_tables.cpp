@@ -4,12 +4,17 @@
 //   location  SSSS:OOOO  CHECK     every place a run can fail
 //   errno     NAME    NUMBER       the status each errno value of <cerrno> gives
 //   errno     other   NUMBER       the status of any value not listed
+//   finding   ROW     TEXT         each text tamro-check prints, as shown
+//                                  (a row's form for two or more on a line of its own)
 // Built with the product, never installed.
 #include "base/fatal.h"
 #include "base/os_error.h"
+#include "check/finding_texts.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -64,5 +69,12 @@ int main() {
     }
     // No errno value is negative: it can only take the fallback.
     std::printf("errno\tother\t%d\n", tamro::osErrorNumber(-1));
+    for (const tamro::SaidText& row : tamro::saidTexts()) {
+        for (const std::string_view text : {row.one, row.many}) {
+            if (text.empty()) continue;
+            const std::string shown = tamro::shownText(text);
+            std::printf("finding\t%d\t%s\n", static_cast<int>(row.said), shown.c_str());
+        }
+    }
     return 0;
 }

@@ -59,6 +59,9 @@ constexpr SiteEntry Sites[] = {
     {Site::PageCreate, "0005:0110", "creating the folder page (tamro-view)"},
     {Site::PageWrite, "0005:0120", "writing the folder page (tamro-view)"},
     {Site::PageClose, "0005:0130", "closing the folder page (tamro-view)"},
+    {Site::DefinitionsOpen, "0006:0010", "opening the entity definitions (tamro-check --fgd)"},
+    {Site::DefinitionsRead, "0006:0020", "reading the entity definitions (tamro-check --fgd)"},
+    {Site::DefinitionsClose, "0006:0030", "closing the entity definitions (tamro-check --fgd)"},
 };
 
 }  // namespace

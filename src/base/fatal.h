@@ -69,6 +69,9 @@ enum class Site : std::uint8_t {
     PageCreate,
     PageWrite,
     PageClose,
+    DefinitionsOpen,
+    DefinitionsRead,
+    DefinitionsClose,
 };
 
 struct SiteEntry {

@@ -21,8 +21,8 @@ inline constexpr FileHandle NoFile = -1;
 // Bytes moved, or -1 when the call failed.
 using IoResult = std::int64_t;
 
-// What an input is opened for: the converter asks for read and write access,
-// as the level format's own tools open a level; the companions, which write
+// What an input is opened for: the converter asks for read and write access
+// (a read-only level ends its run with 5); the companions, which write
 // nothing, for reading only, so that a read-only level (from a CD or an
 // archive) opens.
 enum class Access { ReadWrite, ReadOnly };
@@ -74,15 +74,18 @@ public:
     virtual int pathId(const char* name, FileId& id) = 0;
     // Whether `name` is a folder (links followed).
     virtual bool isFolder(const char* name) = 0;
-    // Whether the file `name` could be opened for writing by this process:
-    // false for a file with the read-only attribute or without write permission.
-    virtual bool writable(const char* name) = 0;
     virtual StandardOutput openStandardOutput() = 0;
     // Ctrl-C ends the process at once with `status` and no message. A POSIX
     // process started with SIGINT ignored (a background job) keeps it
     // ignored; a write to a pipe whose reader has gone fails instead of
     // ending the process.
     virtual void endOnInterrupt(int status) = 0;
+    // A console window of the program's own (Windows opens one for a console
+    // program started from Explorer, a level file dropped onto it, and closes
+    // it the moment the program ends): when the program is the only one
+    // attached to it and both standard input and output are that console,
+    // asks for a key and waits for it; otherwise returns at once.
+    virtual void holdOwnConsole() = 0;
     // The names of the regular files in `folder` ("" is the current one),
     // links to regular files included, in the order the system gives them;
     // a folder or a device named like a level file is no candidate for it. A

@@ -111,7 +111,6 @@ public:
     }
 
     // The effective ids decide, as they do for the open itself.
-    bool writable(const char* name) override { return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0; }
 
     StandardOutput openStandardOutput() override {
         if (!(::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF)) return StandardOutput{STDOUT_FILENO, true};
@@ -134,6 +133,8 @@ public:
         }
         std::signal(SIGPIPE, SIG_IGN);
     }
+
+    void holdOwnConsole() override {}  // a terminal window stays when the program ends
 
     std::vector<std::string> regularFileNames(const std::string& folder) override {
         std::vector<std::string> names;

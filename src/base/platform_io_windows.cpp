@@ -100,11 +100,6 @@ public:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
 
-    bool writable(const char* name) override {
-        const DWORD attributes = ::GetFileAttributesA(name);
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
-    }
-
     StandardOutput openStandardOutput() override {
         // No handle at all when the process was started with no console and no
         // redirection; writes then fail with the invalid-handle code.
@@ -116,6 +111,26 @@ public:
     void endOnInterrupt(int status) override {
         interruptStatus = status;
         ::SetConsoleCtrlHandler(onControl, TRUE);
+    }
+
+    void holdOwnConsole() override {
+        // A console started from a Command Prompt lists that shell's process too.
+        DWORD processes[2];
+        if (::GetConsoleProcessList(processes, 2) != 1) return;
+        const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+        const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode = 0;
+        if (::GetConsoleMode(input, &mode) == 0 || ::GetConsoleMode(output, &mode) == 0) return;
+        static constexpr char Prompt[] = "\r\nPress a key to close this window.";
+        DWORD written = 0;
+        ::WriteConsoleA(output, Prompt, sizeof Prompt - 1, &written, nullptr);
+        ::FlushConsoleInputBuffer(input);
+        for (;;) {
+            INPUT_RECORD record;
+            DWORD read = 0;
+            if (::ReadConsoleInputA(input, &record, 1, &read) == 0 || read == 0) return;
+            if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+        }
     }
 
     std::vector<std::string> regularFileNames(const std::string& folder) override {

@@ -28,4 +28,26 @@ void writeWholeFile(const std::string& name, std::string_view bytes, const Whole
     if (platform::current().closeFile(file) != 0) fatalError(platform::current().lastFailureNumber(), sites.close);
 }
 
+std::string readWholeFile(const std::string& name, const ReadSites& sites) {
+    const platform::FileHandle file = platform::current().openInput(name.c_str(), platform::Access::ReadOnly);
+    if (file == platform::NoFile) fatalError(platform::current().openFailureNumber(name), sites.open);
+    struct Guard {
+        platform::FileHandle file;
+        ~Guard() {
+            if (file != platform::NoFile) platform::current().closeFile(file);
+        }
+    } guard{file};
+    std::string bytes;
+    char piece[16384];
+    while (true) {
+        const platform::IoResult got = platform::current().readBytes(file, piece, sizeof piece);
+        if (got < 0) fatalError(platform::current().lastFailureNumber(), sites.read);
+        if (got == 0) break;
+        bytes.append(piece, static_cast<std::size_t>(got));
+    }
+    guard.file = platform::NoFile;
+    if (platform::current().closeFile(file) != 0) fatalError(platform::current().lastFailureNumber(), sites.close);
+    return bytes;
+}
+
 }  // namespace tamro

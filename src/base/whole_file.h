@@ -16,4 +16,12 @@ struct WholeFileSites {
 
 void writeWholeFile(const std::string& name, std::string_view bytes, const WholeFileSites& sites);
 
+struct ReadSites {
+    Site open, read, close;
+};
+
+// A file a companion reads whole (the entity definitions), opened for
+// reading only; each call checked, every failure a fatal error.
+std::string readWholeFile(const std::string& name, const ReadSites& sites);
+
 }  // namespace tamro

@@ -1,7 +1,8 @@
 // The findings of tamro-check: what in a level a map compiler or editor
 // refuses or flags, or what the conversion drops, although the conversion
 // itself succeeds without a word. Pure functions over the loaded level; the
-// corners come from the converter's own geometry.
+// corners come from the converter's own geometry. The walk over the level is
+// here; texture names, key lines and brush geometry have a file each.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/key_tokens.h"
+#include "check/texture_names.h"
 #include "level/level_data.h"
 
 namespace tamro {
@@ -35,25 +38,15 @@ LevelFiles levelFiles(const LevelData& level, std::string_view baseName);
 // file. A brush left out of the map gets that finding only. The brush at
 // which the conversion would end with error 207 is named so, and the check
 // goes on; any other fatal error is raised.
-std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files);
-
-// Why a map compiler cannot use `name` as a texture name as written (it
-// stops, reads another name, or finds a folder), or nullopt when it can.
-// The length limit is apart: textureLengthProblem.
-std::optional<std::string> textureNameProblem(std::string_view name);
-
-// "texture name of N bytes: ..." for a name longer than a compiler's
-// texture table holds, or nullopt.
-std::optional<std::string> textureLengthProblem(std::string_view name);
+// With `classes`, the classnames are judged by the designer's entity
+// definitions rather than by their names.
+std::vector<Finding> checkLevel(const LevelData& level, const LevelFiles& files,
+                                const EntityClasses* classes = nullptr);
 
 // One line for each level file that the converter could not open for
 // writing ("e1m1.k_b: read-only: ..."); it asks for write access and would
 // end with runtime error 005.
 std::vector<std::string> readOnlyLines(const LevelData& level);
-
-// The value a map compiler reads for `key` in the entity's key lines: the
-// last sound pair with that key wins, as in the compiler; nullopt for none.
-std::optional<std::string> entityValue(const EntityRecord& entity, std::string_view key);
 
 // "FILE:RECORD: text", the form compilers report in.
 std::string findingLine(const Finding& finding);

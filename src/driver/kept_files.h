@@ -19,12 +19,17 @@ void forgetKeptFiles();
 // Loads the level (level/loader.h) and keeps the two files it was read from.
 LevelData loadKeptLevel(const std::string& baseName, platform::Access access);
 
-// Keeps the file that `name` leads to, if there is one: a level the run is
-// yet to read.
-void keepFile(const std::string& name);
+// Keeps every level file (.k_b, .k_e in any letter case) of `folder` ("" is
+// the current one): those of a folder the run is yet to draw, and those
+// beside a companion's output, which a hard link may make one of them.
+void keepLevelFilesIn(const std::string& folder);
 
-// Refuses `name` with 5 at `site` when it leads to a kept file, before
-// anything is created or truncated.
+// Refuses `name` with 5 at `site` when it leads to a kept file, or names a
+// new file beside one in other letter case, before anything is created or
+// truncated.
 void refuseKeptFile(const std::string& name, Site site);
+
+// The same for a companion's file: the level files beside it are kept first.
+void refuseLevelFile(const std::string& name, Site site);
 
 }  // namespace tamro

@@ -21,7 +21,7 @@ std::string unsignedText(std::size_t value);
 std::string outputName(const std::vector<std::string>& args);
 
 // The five report lines, without line ends; each cut at 255 bytes. The
-// counts are shown whole, also beyond the classic capacities.
+// counts are shown whole, also beyond the level format's capacities (651 brushes, 101 entities).
 std::array<std::string, 5> reportLines(std::string_view baseName, std::size_t brushCount, std::size_t entityCount,
                                        std::string_view outputName);
 

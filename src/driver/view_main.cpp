@@ -4,6 +4,7 @@
 // of the folder and DIR/index.html, a page with a card for each. Status 0
 // when everything is drawn, 1 when a level of the folder cannot be read,
 // the fatal-error number when a level or a file cannot be read or written.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "driver/console.h"
 #include "driver/kept_files.h"
 #include "driver/run.h"
+#include "level/loader.h"
 #include "view/drawing.h"
 #include "view/folder_page.h"
 
@@ -25,13 +27,14 @@ namespace {
 using namespace tamro;
 
 constexpr CompanionInfo Info{
-    "tamro-view", "NAME [OUT]  or  tamro-view FOLDER",
+    "tamro-view", "[--png] NAME [OUT]  or  tamro-view [--png] FOLDER",
     "Draws the level NAME.k_b and NAME.k_e from the top (X right, Y up), the front (X right,\n"
     "Z up) and the side (Y right, Z up) into NAME.svg (or OUT with .svg for its extension):\n"
     "the brushes as tamro writes their corners, in their textures' colours, brush entities\n"
     "outlined with their classname, brushes left out of the map dashed; point entities as\n"
     "markers by kind; every finding of tamro-check ringed where it is, and listed.\n"
     "Given a folder, it draws every level in it and writes FOLDER/index.html, a card for each.\n"
+    "With --png, the three views as NAME.png as well, for forums and issue trackers.\n"
     "Status: 0 all drawn, 1 a level of the folder could not be read, or tamro's error number.\n"
     "  --help     this text\n"
     "  --version  the program's version"};
@@ -45,13 +48,21 @@ std::string summary(const LevelData& level, std::size_t findings) {
 }
 
 // Loads, checks and draws one level into `name`; the counts for its card.
-LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name) {
-    const LevelData level = loadKeptLevel(baseName, platform::Access::ReadOnly);
+LevelCard drawLevel(const std::string& baseName, const std::string& title, const std::string& name, bool picture) {
+    LevelData level = loadKeptLevel(baseName, platform::Access::ReadOnly);
+    takeNamesOnDisk(level);  // findings name the files as they are spelled on disk
     const LevelFiles files = levelFiles(level, baseName);
     const std::vector<Finding> findings = checkLevel(level, files);
-    refuseKeptFile(name, Site::ViewCreate);
+    refuseLevelFile(name, Site::ViewCreate);
     writeWholeFile(name, levelDrawing(level, findings, files, title), DrawingSites);
     writeConsoleLine(name + ": " + summary(level, findings.size()));
+    if (picture) {
+        // The views as a picture beside the drawing: NAME.png.
+        const std::string png = name.substr(0, name.size() - 4) + ".png";
+        refuseKeptFile(png, Site::ViewCreate);
+        writeWholeFile(png, levelPicture(level, findings, files, title), DrawingSites);
+        writeConsoleLine(png + ": the three views");
+    }
     return LevelCard{title, {}, level.brushCount(), level.entityCount(), findings.size(), {}, {}, textureRows(level)};
 }
 
@@ -62,19 +73,17 @@ std::string meaningOf(int number) {
     return {};
 }
 
-int drawFolder(const std::string& folder) {
+int drawFolder(const std::string& folder, bool picture) {
     const std::string prefix = pathIn(folder, "");
     // Every level file of the folder is kept from the start, so that no
     // drawing takes the place of a level drawn after it.
-    for (const std::string& file : platform::current().regularFileNames(prefix)) {
-        if (levelBaseName(file) != file) keepFile(prefix + file);
-    }
+    keepLevelFilesIn(prefix);
     std::vector<LevelCard> cards;
     bool unreadable = false;
     for (const std::string& base : levelNames(folder)) {
         const std::string drawing = base + ".svg";
         try {
-            LevelCard card = drawLevel(prefix + base, base, prefix + drawing);
+            LevelCard card = drawLevel(prefix + base, base, prefix + drawing, picture);
             card.drawing = drawing;
             cards.push_back(std::move(card));
         } catch (const FatalError& error) {
@@ -86,16 +95,34 @@ int drawFolder(const std::string& folder) {
         }
     }
     const std::string page = prefix + "index.html";
-    refuseKeptFile(page, Site::PageCreate);
+    refuseLevelFile(page, Site::PageCreate);
     writeWholeFile(page, folderPage(folder, cards), {Site::PageCreate, Site::PageWrite, Site::PageClose});
     writeConsoleLine(page + ": " + countText(cards.size(), "level", "levels"));
     return unreadable ? 1 : 0;
 }
 
-int view(const CompanionArgs& args) {
-    if (args.rest.empty() && platform::current().isFolder(args.baseName.c_str())) return drawFolder(args.baseName);
+// A folder named as the level beside it (e1m1/ and e1m1.k_b) leaves the
+// level the name; "e1m1/", with its separator, means the folder.
+bool namesFolder(const std::string& name) {
+    if (name.back() == '/' || name.back() == '\\') return true;
+    return platform::current().isFolder(name.c_str()) && !levelFilePresent(name + ".k_b");
+}
+
+int view(const CompanionArgs& given) {
+    // --png, before or after the names: the views as a PNG picture as well.
+    CompanionArgs args = given;
+    bool picture = false;
+    if (args.baseName == "--png" && !args.rest.empty()) {
+        picture = true;
+        args.baseName = levelBaseName(args.rest.front());
+        args.rest.erase(args.rest.begin());
+    } else if (const auto flag = std::find(args.rest.begin(), args.rest.end(), "--png"); flag != args.rest.end()) {
+        picture = true;
+        args.rest.erase(flag);
+    }
+    if (args.rest.empty() && namesFolder(args.baseName)) return drawFolder(args.baseName, picture);
     const std::string title = args.baseName.substr(folderPartLength(args.baseName));
-    drawLevel(args.baseName, title, companionFileName(args, ".svg"));
+    drawLevel(args.baseName, title, companionFileName(args, ".svg"), picture);
     return 0;
 }
 

@@ -65,7 +65,7 @@ int writeWad(const tamro::CompanionArgs& args) {
     std::size_t leftOut = 0;
     for (const TextureUse& use : uses) leftOut += use.leftOut ? 1 : 0;
     const std::string name = companionFileName(CompanionArgs{args.baseName, parsed.out}, ".wad");
-    refuseKeptFile(name, Site::WadCreate);
+    refuseLevelFile(name, Site::WadCreate);
     if (isReadSource(build.readFiles, name)) fatalError(errnum::AccessDenied, Site::WadCreate);
     writeWholeFile(name, wadBytes(build.textures), {Site::WadCreate, Site::WadWrite, Site::WadClose});
     const std::size_t count = build.textures.size();

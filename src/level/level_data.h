@@ -1,6 +1,7 @@
 // The loaded level: the brush and entity records in file order. Filled once
 // by `loadLevel`, read-only afterwards. The tables start with room for the
-// classic capacities and grow for larger levels, so nothing is refused.
+// level format's capacities (651 brushes, 101 entities) and grow for larger
+// levels, so nothing is refused.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "level/loader.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "base/path.h"
 #include "base/platform_io.h"
@@ -20,20 +22,25 @@ constexpr FileSites EntitySites{Site::EntityOpen, Site::EntityNotRegular, Site::
 
 bool sameApartFromCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
 
+// The directory part of `name` with its last separator ("" for none).
+std::string directoryPart(const std::string& name) { return name.substr(0, folderPartLength(name)); }
+
+// Whether two directory parts name one folder: typed alike, or leading to
+// the same folder ("" is the current one).
+bool sameFolder(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    platform::FileId idA, idB;
+    return platform::current().pathId(a.empty() ? "." : a.c_str(), idA) == 0 &&
+           platform::current().pathId(b.empty() ? "." : b.c_str(), idB) == 0 && idA == idB;
+}
+
 // Levels copied from old disks are often named in capitals (E1M1.K_B). For
 // a name that is not found as typed: the one entry of its directory that
 // differs from it in the case of a..z only, with the directory part as
 // typed; "" when there is none, or more than one to choose from.
 std::string otherCaseName(const std::string& name) {
-    const std::string directory = name.substr(0, folderPartLength(name));
-    const std::string file = name.substr(directory.size());
-    std::string found;
-    for (const std::string& entry : platform::current().regularFileNames(directory)) {
-        if (entry == file || !sameApartFromCase(entry, file)) continue;
-        if (!found.empty()) return std::string();
-        found = directory + entry;
-    }
-    return found;
+    const std::vector<std::string> found = namesInOtherCase(name);
+    return found.size() == 1 ? found[0] : std::string();
 }
 
 // Opens a level file, or raises the open's error at `site`; `name` becomes
@@ -95,6 +102,34 @@ SourceFile loadRecords(std::string name, platform::Access access, std::vector<Re
 
 }  // namespace
 
+std::vector<std::string> namesInOtherCase(const std::string& name) {
+    const std::string directory = directoryPart(name);
+    const std::string file = name.substr(directory.size());
+    std::vector<std::string> found;
+    for (const std::string& entry : platform::current().regularFileNames(directory)) {
+        if (entry != file && sameApartFromCase(entry, file)) found.push_back(directory + entry);
+    }
+    return found;
+}
+
+bool levelFilePresent(const std::string& name) {
+    const std::string directory = directoryPart(name);
+    const std::vector<std::string> entries = platform::current().regularFileNames(directory);
+    if (std::find(entries.begin(), entries.end(), name.substr(directory.size())) != entries.end()) return true;
+    return namesInOtherCase(name).size() == 1;
+}
+
+void takeNamesOnDisk(LevelData& level) {
+    for (SourceFile& source : level.sourceFiles) {
+        const std::string directory = directoryPart(source.name);
+        const std::vector<std::string> entries = platform::current().regularFileNames(directory);
+        const std::string file = source.name.substr(directory.size());
+        if (std::find(entries.begin(), entries.end(), file) != entries.end()) continue;
+        const std::vector<std::string> others = namesInOtherCase(source.name);
+        if (others.size() == 1) source.name = others[0];
+    }
+}
+
 LevelData loadLevel(const std::string& baseName, platform::Access access) {
     LevelData level;
     level.brushTable.reserve(BrushCapacity);
@@ -102,6 +137,13 @@ LevelData loadLevel(const std::string& baseName, platform::Access access) {
     level.sourceFiles.push_back(loadRecords(baseName + ".k_b", access, level.brushTable, decodeBrush, BrushSites));
     level.sourceFiles.push_back(loadRecords(baseName + ".k_e", access, level.entityTable, decodeEntity, EntitySites));
     return level;
+}
+
+bool sharesLookup(const std::string& levelFile, const std::string& name) {
+    const std::string directory = directoryPart(name);
+    const std::string levelDirectory = directoryPart(levelFile);
+    return sameApartFromCase(levelFile.substr(levelDirectory.size()), name.substr(directory.size())) &&
+           sameFolder(levelDirectory, directory);
 }
 
 }  // namespace tamro

@@ -38,7 +38,7 @@ constexpr Panel Top{"top", "top: X right, Y up", 0, 1, 20, 70, 560, 560};
 constexpr Panel Front{"front", "front: X right, Z up", 0, 2, 600, 70, 560, 270};
 constexpr Panel Side{"side", "side: Y right, Z up", 1, 2, 600, 360, 560, 270};
 constexpr int PageWidth = 1180;
-constexpr Coord ClassicWorld = 4096;  // the classic engines' world: -4096..4096 on each axis
+constexpr Coord EngineWorld = 4096;  // the Quake family's engines' world: -4096..4096 on each axis
 
 // Past this many written brushes the views draw them as pictures: their
 // outlines would be too many to tell apart and too heavy for a browser.
@@ -428,6 +428,7 @@ std::string brushElement(const Panel& panel, const Shape& s, const Frame& w, Coo
 
 // A brush into a view's picture: its outline in the picture's 1/256 pixels.
 void paint(Raster& picture, const Panel& panel, const Frame& w, const Shape& s, Coord keep) {
+    if (!s.corners) return;
     std::vector<std::pair<Coord, Coord>> points;
     for (const Point& p : *s.corners) {
         const auto [pa, pb] = project(panel, vec(p));
@@ -443,6 +444,72 @@ std::string pictureElement(const Panel& panel, const Raster& picture) {
     return "<image x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" + num(panel.width) + "\" height=\"" +
            num(panel.height) + "\" href=\"data:image/png;base64," +
            base64(pngBytes(picture.width(), picture.height(), picture.rgba())) + "\"/>\n";
+}
+
+// The PNG of the views: each view painted into a picture of its own box
+// (whatever falls outside it is cut), from the same places as the SVG.
+constexpr std::array<std::array<Coord, 2>, 24> Circle{
+    {{1000, 0},    {966, 259},   {866, 500},  {707, 707},  {500, 866},  {259, 966},   {0, 1000},    {-259, 966},
+     {-500, 866},  {-707, 707},  {-866, 500}, {-966, 259}, {-1000, 0},  {-966, -259}, {-866, -500}, {-707, -707},
+     {-500, -866}, {-259, -966}, {0, -1000},  {259, -966}, {500, -866}, {707, -707},  {866, -500},  {966, -259}}};
+
+std::vector<std::pair<Coord, Coord>> circleOutline(Coord x, Coord y, Coord r) {
+    std::vector<std::pair<Coord, Coord>> points;
+    for (const auto& [c, d] : Circle)
+        points.emplace_back(x * 256 + 128 + divRound(c * r * 256, 1000), y * 256 + 128 + divRound(d * r * 256, 1000));
+    return points;
+}
+
+Rgb rgbOf(const char* hex) {
+    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    const auto pair = [&](int i) { return static_cast<std::uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])); };
+    return {pair(1), pair(3), pair(5)};
+}
+
+void paintMarker(Raster& pic, MarkerKind kind, Coord x, Coord y, Coord s) {
+    const auto at = [&](Coord a, Coord b) { return std::pair<Coord, Coord>{a * 256 + 128, b * 256 + 128}; };
+    switch (kind) {
+        case MarkerKind::PlayerStart:
+            pic.cover({at(x - s, y + s), at(x + s, y + s), at(x, y - s)}, rgbOf("#00a000"));
+            return;
+        case MarkerKind::Light:
+            pic.cover(circleOutline(x, y, s), rgbOf("#f0c000"));
+            return;
+        case MarkerKind::Item:
+            pic.cover({at(x - s, y - s), at(x + s, y - s), at(x + s, y + s), at(x - s, y + s)}, rgbOf("#2060ff"));
+            return;
+        case MarkerKind::Monster:
+            pic.cover({at(x, y - s), at(x + s, y), at(x, y + s), at(x - s, y)}, rgbOf("#e02020"));
+            return;
+        case MarkerKind::Trigger:
+            pic.line(x - s, y - s, x + s, y - s, 2, rgbOf("#ff8000"));
+            pic.line(x + s, y - s, x + s, y + s, 2, rgbOf("#ff8000"));
+            pic.line(x + s, y + s, x - s, y + s, 2, rgbOf("#ff8000"));
+            pic.line(x - s, y + s, x - s, y - s, 2, rgbOf("#ff8000"));
+            return;
+        case MarkerKind::Other:
+            break;
+    }
+    pic.cover(circleOutline(x, y, s * 2 / 3 + 1), rgbOf("#808080"));
+}
+
+void paintRing(Raster& pic, Coord x, Coord y, Coord r) {
+    const auto points = circleOutline(x, y, r);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto& [ax, ay] = points[i];
+        const auto& [bx, by] = points[(i + 1) % points.size()];
+        pic.line(ax / 256, ay / 256, bx / 256, by / 256, 2, rgbOf(RingColour));
+    }
+}
+
+// Text over a white halo, in the 5 by 7 font, its top at `top`.
+void paintText(Raster& pic, Coord x, Coord top, std::string_view text, const Rgb& colour) {
+    for (Coord dy = -1; dy <= 1; ++dy) {
+        for (Coord dx = -1; dx <= 1; ++dx) {
+            if (dx != 0 || dy != 0) pic.text(x + dx, top + dy, text, Rgb{255, 255, 255});
+        }
+    }
+    pic.text(x, top, text, colour);
 }
 
 // Text as a browser sets it in the drawing's monospace font: the width of
@@ -472,15 +539,33 @@ std::string labelElement(const PlacedLabel& placed, const std::string& text, con
            "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" + xmlText(text) + "</text>\n";
 }
 
-std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& level, const Frame& w, const Floors& f) {
+// A view's title: its axes, its ranges, and its scale where it is not the
+// common one; in ASCII for the picture's font.
+std::string panelTitle(const Panel& panel, const Model& m, const Frame& w, bool ascii) {
     const auto a = static_cast<std::size_t>(panel.right), b = static_cast<std::size_t>(panel.up);
     const char axisName[] = {'x', 'y', 'z'};
-    std::string out;
-    std::string title = std::string(panel.title) + " \xC2\xB7 " + axisName[a] + ' ' + num(m.bounds.lo[a]) + ".." +
+    const std::string dot = ascii ? " - " : " \xC2\xB7 ", times = ascii ? "x" : "\xC3\x97";
+    std::string title = std::string(panel.title) + dot + axisName[a] + ' ' + num(m.bounds.lo[a]) + ".." +
                         num(m.bounds.hi[a]) + ", " + axisName[b] + ' ' + num(m.bounds.lo[b]) + ".." +
                         num(m.bounds.hi[b]);
-    if (w.ownScale) title += " \xC2\xB7 own scale";
-    if (w.stretch > 1) title += " \xC2\xB7 heights \xC3\x97" + num(w.stretch);
+    if (w.ownScale) title += dot + "own scale";
+    if (w.stretch > 1) title += dot + "heights " + times + num(w.stretch);
+    return title;
+}
+
+void paintLabel(Raster& pic, const PlacedLabel& placed, const std::string& text, const char* colour, Coord ox,
+                Coord oy) {
+    if (placed.leader)
+        pic.line(placed.fromX - ox, placed.fromY - oy, placed.toX - ox, placed.toY - oy, 1, rgbOf(colour));
+    paintText(pic, placed.box.x0 + 2 - ox, placed.box.y0 + 4 - oy, text, rgbOf(colour));
+}
+
+std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& level, const Frame& w, const Floors& f,
+                         Raster* pic) {
+    // `pic`, where the picture is wanted too: the view's box in pixels from its top left.
+    const Coord ox = panel.x, oy = panel.y;
+    std::string out;
+    const std::string title = panelTitle(panel, m, w, false);
     out += "<text class=\"title\" x=\"" + num(panel.x) + "\" y=\"" + num(panel.y - 8) + "\" font-size=\"13\">" + title +
            "</text>\n";
     out += "<rect x=\"" + num(panel.x) + "\" y=\"" + num(panel.y) + "\" width=\"" + num(panel.width) + "\" height=\"" +
@@ -494,15 +579,18 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     out += world;
     // The grid, every step world units.
     out += "<g class=\"grid\" stroke=\"#e4e4e4\">\n";
+    const Rgb gridColour{0xe4, 0xe4, 0xe4};
     for (Coord v = floorDiv(w.minA, w.stepA) * w.stepA; v <= w.minA + w.spanA; v += w.stepA) {
         if (v < w.minA) continue;
         out += "<line x1=\"" + num(v) + "\" y1=\"" + num(w.minB) + "\" x2=\"" + num(v) + "\" y2=\"" +
                num(w.minB + w.spanB) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
+        if (pic) pic->line(w.x(v) - ox, w.y(w.minB) - oy, w.x(v) - ox, w.y(w.minB + w.spanB) - oy, 1, gridColour);
     }
     for (Coord v = floorDiv(w.minB, w.stepB) * w.stepB; v <= w.minB + w.spanB; v += w.stepB) {
         if (v < w.minB) continue;
         out += "<line x1=\"" + num(w.minA) + "\" y1=\"" + num(v) + "\" x2=\"" + num(w.minA + w.spanA) + "\" y2=\"" +
                num(v) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
+        if (pic) pic->line(w.x(w.minA) - ox, w.y(v) - oy, w.x(w.minA + w.spanA) - ox, w.y(v) - oy, 1, gridColour);
     }
     out += "</g>\n";
 
@@ -517,6 +605,12 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
             const Floor& floor = f.plan.floors[n];
             out += "<g id=\"floor-" + num(static_cast<Coord>(n + 1)) + "\" class=\"floor\" data-heights=\"" +
                    num(floor.from) + ".." + num(floor.to) + "\">\n";
+            if (pic) {
+                for (const std::size_t i : floor.brushes) {
+                    const Shape& shape = m.shapes[f.records[i]];
+                    paint(*pic, panel, w, shape, shadeOf(topOf(shape), f.low, f.high));
+                }
+            }
             if (m.asPictures) {
                 Raster picture(panel.width, panel.height);
                 for (const std::size_t i : floor.brushes) {
@@ -543,6 +637,9 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
         };
         std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return depth(i) < depth(j); });
         out += "<g class=\"brushes\">\n";
+        if (pic) {
+            for (const std::size_t i : order) paint(*pic, panel, w, m.shapes[i], 256);
+        }
         if (m.asPictures) {
             Raster picture(panel.width, panel.height);
             for (const std::size_t i : order) paint(picture, panel, w, m.shapes[i], 256);
@@ -555,18 +652,44 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     if (m.asPictures) out += world;
     out += "<g class=\"left-out\">\n";
     for (const Shape& s : m.shapes) {
-        if (!s.written && s.corners) out += brushElement(panel, s, w);
+        if (!s.written && s.corners) {
+            out += brushElement(panel, s, w);
+            if (pic) {
+                std::vector<std::pair<Coord, Coord>> points;
+                for (const Point& p : *s.corners) {
+                    const auto [pa, pb] = project(panel, vec(p));
+                    points.emplace_back(w.x(pa) - ox, w.y(pb) - oy);
+                }
+                const auto hull = outline(points);
+                for (const Coord width : {Coord{4}, Coord{2}}) {
+                    for (std::size_t k = 0; k < hull.size(); ++k) {
+                        const auto& [ax, ay] = hull[k];
+                        const auto& [bx, by] = hull[(k + 1) % hull.size()];
+                        pic->line(ax, ay, bx, by, width, width == 4 ? Rgb{255, 255, 255} : rgbOf(LeftOutColour));
+                    }
+                }
+            }
+        }
     }
     out += "</g>\n";
 
-    // The classic engines' world, where the level itself (not its margin) reaches past it.
-    const bool past = std::any_of(m.reach.lo.begin(), m.reach.lo.end(), [](Coord v) { return v < -ClassicWorld; }) ||
-                      std::any_of(m.reach.hi.begin(), m.reach.hi.end(), [](Coord v) { return v > ClassicWorld; });
+    // The engines' world, where the level itself (not its margin) reaches past it.
+    const bool past = std::any_of(m.reach.lo.begin(), m.reach.lo.end(), [](Coord v) { return v < -EngineWorld; }) ||
+                      std::any_of(m.reach.hi.begin(), m.reach.hi.end(), [](Coord v) { return v > EngineWorld; });
     if (past) {
-        out += "<rect class=\"classic-world\" x=\"" + num(-ClassicWorld) + "\" y=\"" + num(-ClassicWorld) +
-               "\" width=\"" + num(2 * ClassicWorld) + "\" height=\"" + num(2 * ClassicWorld) +
+        out += "<rect class=\"engine-world\" x=\"" + num(-EngineWorld) + "\" y=\"" + num(-EngineWorld) + "\" width=\"" +
+               num(2 * EngineWorld) + "\" height=\"" + num(2 * EngineWorld) +
                "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"2\" stroke-dasharray=\"" + num(w.units(8)) + ',' +
                num(w.units(4)) + "\" vector-effect=\"non-scaling-stroke\"/>\n";
+        if (pic) {
+            const Coord x0 = w.x(-EngineWorld) - ox, x1 = w.x(EngineWorld) - ox;
+            const Coord y0 = w.y(-EngineWorld) - oy, y1 = w.y(EngineWorld) - oy;
+            const Rgb red{0xc0, 0, 0};
+            pic->line(x0, y0, x1, y0, 2, red);
+            pic->line(x1, y0, x1, y1, 2, red);
+            pic->line(x1, y1, x0, y1, 2, red);
+            pic->line(x0, y1, x0, y0, 2, red);
+        }
     }
     out += "</g>\n";
 
@@ -587,6 +710,10 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
            "paint-order=\"stroke\">" +
            barText + "</text></g>\n";
     labels.block({barX - 2, barY - 5 - LabelFont - 2, barX + std::max(barLength, labelWidth(barText)) + 2, barY + 3});
+    if (pic) {
+        pic->line(barX - ox, barY - oy, barX + barLength - ox, barY - oy, 3, Rgb{0, 0, 0});
+        paintText(*pic, barX - ox, barY - 5 - 7 - oy, barText, Rgb{0, 0, 0});
+    }
 
     constexpr Coord Size = 6;
     for (const PointEntity& p : m.points) {
@@ -602,6 +729,13 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
             }
         }
         out += marker(p, px, py, Size, arrow);
+        if (pic) {
+            paintMarker(*pic, p.kind, px - ox, py - oy, Size);
+            if (!arrow.empty()) {
+                const auto d = direction(*p.angle, 3 * Size);
+                pic->line(px - ox, py - oy, px + d->first - ox, py - d->second - oy, 2, rgbOf("#004000"));
+            }
+        }
         labels.block(taken);
     }
     constexpr Coord Ring = 11;
@@ -634,6 +768,7 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
                num(r.y) + "\" r=\"" + num(Ring) + "\" fill=\"none\" stroke=\"" + RingColour +
                "\" stroke-width=\"2\"/>\n";
         labels.block(around(r.x, r.y, Ring + 1));
+        if (pic) paintRing(*pic, r.x - ox, r.y - oy, Ring);
         ringLabels.emplace_back(around(r.x, r.y, Ring + 1),
                                 *r.label + (r.more > 0 ? " +" + num(static_cast<Coord>(r.more)) : std::string()));
     }
@@ -641,8 +776,10 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
     // Labels last, over everything: the findings' first, then the brush entities' classnames.
     std::string texts;
     for (const auto& [anchor, label] : ringLabels) {
-        if (const auto placed = labels.place(anchor, labelWidth(label), LabelHeight, false))
+        if (const auto placed = labels.place(anchor, labelWidth(label), LabelHeight, false)) {
             texts += labelElement(*placed, label, RingColour, " data-finding=\"" + xmlText(label) + "\"");
+            if (pic) paintLabel(*pic, *placed, label, RingColour, ox, oy);
+        }
     }
     for (const auto& [entity, classname] : m.entityClass) {
         Bounds extent;
@@ -659,6 +796,7 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
         if (const auto placed = labels.place(anchor, labelWidth(classname), LabelHeight, true)) {
             texts += labelElement(*placed, classname, BrushEntityColour,
                                   " data-entity=\"" + num(static_cast<Coord>(entity + 1)) + "\"");
+            if (pic) paintLabel(*pic, *placed, classname, BrushEntityColour, ox, oy);
         }
     }
     out += texts;
@@ -829,8 +967,11 @@ std::string xmlText(std::string_view bytes) {
     return text;
 }
 
-std::string levelDrawing(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
-                         std::string_view title) {
+namespace {
+
+// The drawing, and where `picture` is given, the PNG of its views.
+std::string drawingOf(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
+                      std::string_view title, std::string* picture) {
     const Model m = modelOf(level, findings, files);
     const Floors floors = floorsOf(m);
     const int legendY = Side.y + Side.height + 40;
@@ -851,8 +992,34 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
            num(static_cast<Coord>(level.brushCount())) + " brushes, " + num(static_cast<Coord>(level.entityCount())) +
            " entities, " + countText(findings.size(), "finding", "findings") + "</text>\n";
     const Coord common = std::min({fitScale(Top, m.bounds), fitScale(Front, m.bounds), fitScale(Side, m.bounds)});
-    for (const Panel* panel : {&Top, &Front, &Side})
-        out += panelDrawing(*panel, m, level, frameOf(*panel, m.bounds, common), floors);
+    const std::string heading = std::string(title) + ": " + num(static_cast<Coord>(level.brushCount())) + " brushes, " +
+                                num(static_cast<Coord>(level.entityCount())) + " entities, " +
+                                num(static_cast<Coord>(findings.size())) +
+                                (findings.size() == 1 ? " finding" : " findings");
+    Raster page(picture ? PageWidth : 0, picture ? Side.y + Side.height + 12 : 0);
+    page.cover({{0, 0}, {PageWidth * 256, 0}, {PageWidth * 256, page.height() * 256}, {0, page.height() * 256}},
+               Rgb{255, 255, 255});
+    if (picture) page.text(20, 10, heading, Rgb{0, 0, 0}, 2);
+    for (const Panel* panel : {&Top, &Front, &Side}) {
+        const Frame frame = frameOf(*panel, m.bounds, common);
+        if (!picture) {
+            out += panelDrawing(*panel, m, level, frame, floors, nullptr);
+            continue;
+        }
+        Raster view(panel->width, panel->height);
+        view.cover(
+            {{0, 0}, {panel->width * 256, 0}, {panel->width * 256, panel->height * 256}, {0, panel->height * 256}},
+            Rgb{255, 255, 255});
+        out += panelDrawing(*panel, m, level, frame, floors, &view);
+        page.put(view, panel->x, panel->y);
+        const Coord x0 = panel->x, y0 = panel->y, x1 = panel->x + panel->width, y1 = panel->y + panel->height;
+        page.line(x0, y0, x1, y0, 1, Rgb{0, 0, 0});
+        page.line(x1, y0, x1, y1, 1, Rgb{0, 0, 0});
+        page.line(x1, y1, x0, y1, 1, Rgb{0, 0, 0});
+        page.line(x0, y1, x0, y0, 1, Rgb{0, 0, 0});
+        page.text(panel->x, panel->y - 16, panelTitle(*panel, m, frame, true), Rgb{0, 0, 0});
+    }
+    if (picture) *picture = pngBytes(page.width(), page.height(), page.rgba());
     out += legend(legendY);
     out += control;
     out += textures;
@@ -871,6 +1038,20 @@ std::string levelDrawing(const LevelData& level, const std::vector<Finding>& fin
     }
     out += "</g>\n</svg>\n";
     return out;
+}
+
+}  // namespace
+
+std::string levelDrawing(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
+                         std::string_view title) {
+    return drawingOf(level, findings, files, title, nullptr);
+}
+
+std::string levelPicture(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
+                         std::string_view title) {
+    std::string picture;
+    drawingOf(level, findings, files, title, &picture);
+    return picture;
 }
 
 }  // namespace tamro

@@ -39,6 +39,12 @@ std::vector<TextureRow> textureRows(const LevelData& level);
 std::string levelDrawing(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
                          std::string_view title);
 
+// The three views of that drawing, with their titles, markers, rings and
+// labels in the same places, as one PNG picture: lettered in a 5 by 7 font
+// and made in whole numbers, the same bytes on every platform.
+std::string levelPicture(const LevelData& level, const std::vector<Finding>& findings, const LevelFiles& files,
+                         std::string_view title);
+
 // Text as it may stand in XML: & < > " escaped, and bytes outside printable
 // ASCII shown as \xNN (the level's texts are bytes of no known character set).
 std::string xmlText(std::string_view bytes);

@@ -1,6 +1,9 @@
 #include "view/raster.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "wad/glyphs.h"
 
 namespace tamro {
 
@@ -32,6 +35,79 @@ void Raster::blend(int x, int y, const Rgb& colour, Coord cover) {
 }
 
 void Raster::fill(const std::vector<std::pair<Coord, Coord>>& outline, const Rgb& colour, const Rgb& edge) {
+    spans(outline, colour, Full / 2);
+    if (outline.empty()) return;
+    Coord x0 = outline[0].first, x1 = x0, y0 = outline[0].second, y1 = y0;
+    for (const auto& [x, y] : outline) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    if (x1 - x0 < 4 * Fine || y1 - y0 < 4 * Fine) return;
+    // The edges, a pixel wide: one step a pixel along the longer axis.
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const auto& [ax, ay] = outline[i];
+        const auto& [bx, by] = outline[(i + 1) % outline.size()];
+        const Coord steps = std::max<Coord>(1, std::max(std::abs(bx - ax), std::abs(by - ay)) / Fine);
+        for (Coord k = 0; k <= steps; ++k) {
+            const Coord x = ax + floorDiv((bx - ax) * k, steps), y = ay + floorDiv((by - ay) * k, steps);
+            blend(static_cast<int>(floorDiv(x, Fine)), static_cast<int>(floorDiv(y, Fine)), edge, Full * 3 / 4);
+        }
+    }
+}
+
+void Raster::cover(const std::vector<std::pair<Coord, Coord>>& outline, const Rgb& colour) {
+    spans(outline, colour, Full);
+}
+
+void Raster::line(Coord x0, Coord y0, Coord x1, Coord y1, Coord width, const Rgb& colour) {
+    // A quad around the segment between the pixels' centres, `width` across,
+    // its sides along the longer axis' normal (whole numbers only).
+    const Coord ax = x0 * Fine + Fine / 2, ay = y0 * Fine + Fine / 2, bx = x1 * Fine + Fine / 2,
+                by = y1 * Fine + Fine / 2;
+    const Coord half = width * Fine / 2;
+    if (std::abs(bx - ax) >= std::abs(by - ay)) {
+        const Coord lo = std::min(ax, bx) - Fine / 2, hi = std::max(ax, bx) + Fine / 2;
+        const Coord yl = ax <= bx ? ay : by, yh = ax <= bx ? by : ay;
+        spans({{lo, yl - half}, {hi, yh - half}, {hi, yh + half}, {lo, yl + half}}, colour, Full);
+    } else {
+        const Coord lo = std::min(ay, by) - Fine / 2, hi = std::max(ay, by) + Fine / 2;
+        const Coord xl = ay <= by ? ax : bx, xh = ay <= by ? bx : ax;
+        spans({{xl - half, lo}, {xl + half, lo}, {xh + half, hi}, {xh - half, hi}}, colour, Full);
+    }
+}
+
+void Raster::text(Coord x, Coord y, std::string_view bytes, const Rgb& colour, int scale) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte > 126) {
+            shown += "\\x";
+            shown += Digits[byte >> 4];
+            shown += Digits[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& glyph = Glyphs[static_cast<unsigned char>(shown[i]) - 32];
+        for (int row = 0; row < GlyphHeight; ++row) {
+            for (int column = 0; column < GlyphWidth; ++column) {
+                if ((glyph[static_cast<std::size_t>(row)] >> (GlyphWidth - 1 - column) & 1) == 0) continue;
+                for (int dy = 0; dy < scale; ++dy) {
+                    for (int dx = 0; dx < scale; ++dx) {
+                        blend(static_cast<int>(x + (static_cast<Coord>(i) * 6 + column) * scale + dx),
+                              static_cast<int>(y + row * scale + dy), colour, Full);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void Raster::spans(const std::vector<std::pair<Coord, Coord>>& outline, const Rgb& colour, Coord most) {
     if (outline.empty()) return;
     Coord x0 = outline[0].first, x1 = x0, y0 = outline[0].second, y1 = y0;
     for (const auto& [x, y] : outline) {
@@ -75,20 +151,25 @@ void Raster::fill(const std::vector<std::pair<Coord, Coord>>& outline, const Rgb
         for (std::size_t i = 0; i < across; ++i) {
             // Half cover at most: 16 samples of 16 give Full / 2.
             blend(static_cast<int>(px0 + static_cast<Coord>(i)), static_cast<int>(py), colour,
-                  samples[i] * Full / (2 * Samples * Samples));
+                  samples[i] * most / (Samples * Samples));
         }
     }
-    if (x1 - x0 < 4 * Fine || y1 - y0 < 4 * Fine) return;
-    // The edges, a pixel wide: one step a pixel along the longer axis.
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const auto& [ax, ay] = outline[i];
-        const auto& [bx, by] = outline[(i + 1) % outline.size()];
-        const Coord steps = std::max<Coord>(1, std::max(std::abs(bx - ax), std::abs(by - ay)) / Fine);
-        for (Coord k = 0; k <= steps; ++k) {
-            const Coord x = ax + floorDiv((bx - ax) * k, steps), y = ay + floorDiv((by - ay) * k, steps);
-            blend(static_cast<int>(floorDiv(x, Fine)), static_cast<int>(floorDiv(y, Fine)), edge, Full * 3 / 4);
+}
+
+void Raster::put(const Raster& other, int x, int y) {
+    for (int row = 0; row < other.height_; ++row) {
+        for (int column = 0; column < other.width_; ++column) {
+            const int tx = x + column, ty = y + row;
+            if (tx < 0 || ty < 0 || tx >= width_ || ty >= height_) continue;
+            const std::size_t from = (static_cast<std::size_t>(row) * static_cast<std::size_t>(other.width_) +
+                                      static_cast<std::size_t>(column)) *
+                                     4;
+            const std::size_t to =
+                (static_cast<std::size_t>(ty) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(tx)) * 4;
+            for (std::size_t c = 0; c < 4; ++c) pixels_[to + c] = other.pixels_[from + c];
         }
     }
+    ++drawn_;
 }
 
 std::vector<std::uint8_t> Raster::rgba() const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,21 @@ public:
     // where it spans four pixels each way, its edges drawn in `edge`.
     void fill(const std::vector<std::pair<std::int64_t, std::int64_t>>& outline, const Rgb& colour, const Rgb& edge);
 
+    // The same at full cover, no edges: a marker, a line's body.
+    void cover(const std::vector<std::pair<std::int64_t, std::int64_t>>& outline, const Rgb& colour);
+
+    // A line of `width` whole pixels between pixel centres (x, y) in whole pixels.
+    void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width,
+              const Rgb& colour);
+
+    // Text in the 5 by 7 font, each dot `scale` pixels, a glyph every
+    // 6 * scale; (x, y) the top left of the first; bytes outside printable
+    // ASCII as \xNN, as the drawing shows them.
+    void text(std::int64_t x, std::int64_t y, std::string_view bytes, const Rgb& colour, int scale = 1);
+
+    // Another picture's pixels in place of these, its top left at (x, y).
+    void put(const Raster& other, int x, int y);
+
     // Whether any pixel has been drawn.
     bool empty() const { return drawn_ == 0; }
 
@@ -34,6 +50,7 @@ public:
 
 private:
     void blend(int x, int y, const Rgb& colour, std::int64_t cover);
+    void spans(const std::vector<std::pair<std::int64_t, std::int64_t>>& outline, const Rgb& colour, std::int64_t most);
 
     int width_, height_;
     std::vector<std::int64_t> pixels_;  // premultiplied red, green, blue, then cover in 1/4096, per pixel

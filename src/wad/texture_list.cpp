@@ -23,7 +23,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // For each usable animated name, the frames of its sequence that no name of
 // the level gives: those up to the highest frame used, and a second frame
-// when the sequence has only "+0". Given to the first name of the sequence.
+// when the sequence has only its first ("+0" or "+a"); an alternate sequence
+// without a primary one also gets "+0" and "+1", the frames engines look
+// for first. Given to the first name of the sequence.
 void addMissingFrames(std::vector<TextureUse>& uses) {
     std::map<std::string, std::set<char>> frames;  // by sequence: "0" or "a", then the name after "+N"
     for (const TextureUse& use : uses) {
@@ -41,9 +43,12 @@ void addMissingFrames(std::vector<TextureUse>& uses) {
         if (!done.insert(key).second) continue;
         const std::set<char>& have = frames[key];
         char last = *have.rbegin();
-        if (first == '0' && last == '0') last = '1';
+        if (last == first) ++last;
         for (char f = first; f <= last; ++f) {
             if (have.count(f) == 0) use.addedFrames.push_back('+' + std::string(1, f) + use.name.substr(2));
+        }
+        if (first == 'a' && frames.count("0" + key.substr(1)) == 0) {
+            for (const char f : {'0', '1'}) use.addedFrames.push_back('+' + std::string(1, f) + use.name.substr(2));
         }
     }
 }
@@ -70,6 +75,13 @@ std::vector<TextureUse> textureUses(const LevelData& level) {
     return uses;
 }
 
+bool needsSkip(const std::vector<TextureUse>& uses) {
+    for (const TextureUse& use : uses) {
+        if (lowerAscii(use.name) == SkipTexture) return false;
+    }
+    return true;
+}
+
 std::vector<WadTexture> wadTextures(const std::vector<TextureUse>& uses) {
     // Compilers find a texture in any letter case and give the compiled map
     // the wad's spelling; engines then tell a sky by "sky" and an animation's
@@ -83,6 +95,7 @@ std::vector<WadTexture> wadTextures(const std::vector<TextureUse>& uses) {
             textures.push_back(WadTexture{lowerAscii(frame), placeholderPicture(frame)});
         }
     }
+    if (needsSkip(uses)) textures.push_back(WadTexture{std::string(SkipTexture), placeholderPicture(SkipTexture)});
     return textures;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/level_data.h"
@@ -27,8 +28,17 @@ struct TextureUse {
 // that differ only in letter case are one texture.
 std::vector<TextureUse> textureUses(const LevelData& level);
 
+// Map compilers ask for this texture whatever the map holds (qbsp warns on
+// every map without it, and the compiled map then lacks a texture the game
+// reports as missing).
+inline constexpr std::string_view SkipTexture = "skip";
+
+// Whether no name of the level is SkipTexture, in any letter case.
+bool needsSkip(const std::vector<TextureUse>& uses);
+
 // One placeholder for each name a wad can hold, each followed by the frames
-// added for it; the wad's names in lower case.
+// added for it, then SkipTexture's when needsSkip; the wad's names in lower
+// case.
 std::vector<WadTexture> wadTextures(const std::vector<TextureUse>& uses);
 
 }  // namespace tamro

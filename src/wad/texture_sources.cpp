@@ -250,7 +250,8 @@ TextureBuild buildTextures(const std::vector<TextureUse>& uses, const TextureOpt
         return tail;
     };
     for (const TextureUse& use : uses) {
-        std::string line = use.name + ": " + brushCount(use.brushes);
+        // An empty name is shown so, or its line would begin with the colon.
+        std::string line = (use.name.empty() ? std::string("(no name)") : use.name) + ": " + brushCount(use.brushes);
         if (use.leftOut) {
             build.lines.push_back(line + ", left out: " + *use.leftOut);
             continue;
@@ -269,6 +270,11 @@ TextureBuild buildTextures(const std::vector<TextureUse>& uses, const TextureOpt
         for (const std::string& frame : use.addedFrames) {
             build.lines.push_back(frame + ": a frame the level lacks: " + resolve(frame));
         }
+    }
+    if (needsSkip(uses)) {
+        const std::string tail = resolve(std::string(SkipTexture));
+        const std::string line = std::string(SkipTexture) + ": no brush; map compilers ask for it";
+        build.lines.push_back(plain ? line : line + ": " + tail);
     }
     return build;
 }

@@ -12,7 +12,7 @@
 namespace tamro {
 namespace {
 
-constexpr int SiteCount = static_cast<int>(Site::PageClose) + 1;  // the last site
+constexpr int SiteCount = static_cast<int>(Site::DefinitionsClose) + 1;  // the last site
 
 // Each site has a location of the fixed form, its own, and none falls
 // through to the fallback of a site missing from the table.

@@ -34,10 +34,11 @@ TEST(CheckProgram, LinesAndStatus) {
             {"findings",
              [](const fs::path& dir) { writeFlawedLevel(dir / "bad"); },
              {"bad"},
-             "bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+             "bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines, and the editor does not "
+             "open the map\r\n"
              "bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
              " brush is left out of the map\r\n"
-             "bad: 2 findings in 2 brushes and 1 entities\r\n",
+             "bad: 2 findings in 2 brushes and 1 entity\r\n",
              1},
             {"a level in a folder",
              [](const fs::path& dir) {
@@ -45,10 +46,11 @@ TEST(CheckProgram, LinesAndStatus) {
                  writeFlawedLevel(dir / "maps" / "bad");
              },
              {"maps/bad"},
-             "maps/bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+             "maps/bad.k_b:1: empty texture name: a map compiler stops at this brush's face lines, and the editor does "
+             "not open the map\r\n"
              "maps/bad.k_b:2: owned by entity index 3 (0-based), but the last entity loaded is index 0:"
              " the brush is left out of the map\r\n"
-             "maps/bad: 2 findings in 2 brushes and 1 entities\r\n",
+             "maps/bad: 2 findings in 2 brushes and 1 entity\r\n",
              1},
             {"names in capitals, typed in lower case",
              capitals,
@@ -67,19 +69,42 @@ TEST(CheckProgram, LinesAndStatus) {
                  fs::copy_file(dir / "E1M1.K_B", dir / "e1m1.K_B");
              },
              {"e1m1"},
-             "Runtime error 002 at 0001:0010.\r\n",
+             "e1m1.k_b: not found as typed, and E1M1.K_B and e1m1.K_B both match it in other letter case, so none is"
+             " taken: rename or move all but one\r\nRuntime error 002 at 0001:0010.\r\n",
              2},
 #endif
-            {"no level", nullptr, {"missing"}, "Runtime error 002 at 0001:0010.\r\n", 2},
+            {"no level", nullptr, {"missing"}, "missing.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n", 2},
+            {"the editor's definitions",
+             [](const fs::path& dir) {
+                 example()(dir);
+                 writeFile(dir / "q.fgd", "@SolidClass = worldspawn []\n@PointClass = light []\n");
+             },
+             {"e1m1", "--fgd", "q.fgd"},
+             "e1m1.k_e:3: classname \"info_player_start\" is not in q.fgd: the editor shows the entity as unknown"
+             " (\"Missing entity definition\"); a map compiler takes it\r\n"
+             "e1m1.k_e:4: classname \"func_door\" is not in q.fgd: the editor shows the entity as unknown"
+             " (\"Missing entity definition\"); a map compiler takes it\r\n"
+             "e1m1: 2 findings in 10 brushes and 4 entities\r\n",
+             1},
+            {"definitions that are not there",
+             example(),
+             {"e1m1", "--fgd", "none.fgd"},
+             "Runtime error 002 at 0006:0010.\r\n",
+             2},
+            {"a word after the level",
+             example(),
+             {"e1m1", "extra"},
+             "usage: tamro-check NAME [--fgd FILE]\r\n(tamro-check --help tells more)\r\n",
+             0},
             {"no entity file",
              [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(50, '\0')); },
              {"x"},
-             "Runtime error 002 at 0001:0110.\r\n",
+             "x.k_e: not found\r\nRuntime error 002 at 0001:0110.\r\n",
              2},
             {"a cut-short brush file",
              [](const fs::path& dir) { writeFile(dir / "x.k_b", std::string(49, '\0')); },
              {"x"},
-             "Runtime error 100 at 0001:0024.\r\n",
+             "x.k_b: empty, or its last record is cut short\r\nRuntime error 100 at 0001:0024.\r\n",
              100},
 #ifndef _WIN32  // found in other case: a file system that tells case apart
             {"the findings name the file read",
@@ -88,10 +113,11 @@ TEST(CheckProgram, LinesAndStatus) {
                  fs::rename(dir / "bad.k_b", dir / "BAD.K_B");
              },
              {"bad"},
-             "BAD.K_B:1: empty texture name: a map compiler stops at this brush's face lines\r\n"
+             "BAD.K_B:1: empty texture name: a map compiler stops at this brush's face lines, and the editor does not "
+             "open the map\r\n"
              "BAD.K_B:2: owned by entity index 3 (0-based), but the last entity loaded is index 0: the"
              " brush is left out of the map\r\n"
-             "bad: 2 findings in 2 brushes and 1 entities\r\n",
+             "bad: 2 findings in 2 brushes and 1 entity\r\n",
              1},
 #endif
             // A level named as a person has it at hand: a file's own name, dots in folders.
@@ -110,9 +136,9 @@ TEST(CheckProgram, LinesAndStatus) {
             {"another extension is part of the name",
              example(),
              {"e1m1.map"},
-             "Runtime error 002 at 0001:0010.\r\n",
+             "e1m1.map.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n",
              2},
-            {"no name", nullptr, {}, "usage: tamro-check NAME\r\n(tamro-check --help tells more)\r\n", 0},
+            {"no name", nullptr, {}, "usage: tamro-check NAME [--fgd FILE]\r\n(tamro-check --help tells more)\r\n", 0},
             {"the version", nullptr, {"--version"}, "tamro-check " TAMRO_VERSION "\r\n", 0},
         });
 }
@@ -123,7 +149,7 @@ TEST(CheckProgram, Help) {
         SCOPED_TRACE(option);
         const RunResult run = runBuilt(TAMRO_CHECK_BINARY, dir.path(), {option});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind("usage: tamro-check NAME\r\n", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind("usage: tamro-check NAME [--fgd FILE]\r\n", 0), 0u) << run.out;
         EXPECT_NE(run.out.find("--version"), std::string::npos);
     }
 }
@@ -148,12 +174,13 @@ TEST(CheckProgram, ReadOnlyLevel) {
 #endif
     EXPECT_EQ(printable(run.out, true),
               printable("e1m1.k_b: read-only: tamro opens the level for writing too and ends with runtime error 005"
-                        " (clear the attribute with chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b)\r\n" +
+                        " at 0001:0010; make the file writable (chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b) or"
+                        " copy the level to a writable folder\r\n" +
                             entityFile +
-                            ": read-only: tamro opens the level for writing too and ends with runtime error 005"
-                            " (clear the attribute with chmod u+w " +
+                            ": read-only: tamro opens the level for writing too and ends with runtime error 005 at"
+                            " 0001:0110; make the file writable (chmod u+w " +
                             entityFile + ", on Windows attrib -r " + entityFile +
-                            ")\r\n"
+                            ") or copy the level to a writable folder\r\n"
                             "e1m1: 2 findings in 10 brushes and 4 entities\r\n",
                         true));
     EXPECT_EQ(run.status, 1);
@@ -174,7 +201,7 @@ TEST(CheckProgram, WritesNoFile) {
     TempDir dir;
     writeFlawedLevel(dir / "bad");
     const std::string brushes = readFile(dir / "bad.k_b");
-    ASSERT_EQ(runBuilt(TAMRO_CHECK_BINARY, dir.path(), {"bad", "out"}).status, 1);
+    ASSERT_EQ(runBuilt(TAMRO_CHECK_BINARY, dir.path(), {"bad"}).status, 1);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());

@@ -320,6 +320,10 @@ TEST(CliReport, TheMapNeverReplacesTheLevel) {
         {"the entity file", "e1m1.k_b", "e1m1.k_e", {"e1m1", "e1m1.k_e"}, nullptr, "E1M1.K_E"},
         {"other letter case", "E1M1.K_B", "E1M1.K_E", {"e1m1", "E1M1.K_B"}, nullptr, "E1M1.K_B"},
         {"a path to it", "e1m1.k_b", "e1m1.k_e", {"e1m1", "./e1m1.k_b"}, nullptr, "./E1M1.K_B"},
+        // Not the level's file itself where case tells names apart, but a
+        // second file that the lookup of e1m1 or E1M1 would find.
+        {"a new name in other case", "E1M1.K_B", "E1M1.K_E", {"e1m1", "e1m1.k_e"}, nullptr, "E1M1.K_E"},
+        {"typed in capitals", "e1m1.k_b", "e1m1.k_e", {"E1M1", "./E1m1.K_B"}, nullptr, "./E1M1.K_B"},
         {"a hard link", "e1m1.k_b", "e1m1.k_e", {"e1m1", "copy.map"}, hardLink, "COPY.MAP"},
 #ifndef _WIN32
         {"a symbolic link", "e1m1.k_b", "e1m1.k_e", {"e1m1", "link"}, symbolicLink, "LINK.MAP"},

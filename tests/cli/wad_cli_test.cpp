@@ -27,8 +27,8 @@ std::vector<std::string> wadNames(const fs::path& file) {
 
 const std::string ExampleLines =
     "floor1: 1 brush\r\nceil1: 1 brush\r\nwall1: 4 brushes\r\nmetal2: 2 brushes\r\nstone3: 1 brush\r\n"
-    "door1: 1 brush\r\n";
-const std::vector<std::string> ExampleNames{"floor1", "ceil1", "wall1", "metal2", "stone3", "door1"};
+    "door1: 1 brush\r\nskip: no brush; map compilers ask for it\r\n";
+const std::vector<std::string> ExampleNames{"floor1", "ceil1", "wall1", "metal2", "stone3", "door1", "skip"};
 
 // The folder afterwards holds `file`, a wad of these textures in order.
 FolderStep wadHolds(const std::string& file, const std::vector<std::string>& names) {
@@ -51,7 +51,7 @@ TEST(WadProgram, NamedAfterTheMap) {
              {{"e1m1", "maps/hall.v2.map"}, "maps/hall.v2.wad"},
              {{"./e1m1", "maps.old/hall"}, "maps.old/hall.wad"},
          }) {
-        cases.push_back({wad, level, args, ExampleLines + wad + ": 6 textures\r\n", 0,
+        cases.push_back({wad, level, args, ExampleLines + wad + ": 7 textures\r\n", 0,
                          std::vector<std::string>{"e1m1.k_b", "e1m1.k_e", wad}, wadHolds(wad, ExampleNames)});
     }
     runProgramCases(TAMRO_WAD_BINARY, cases);
@@ -64,22 +64,25 @@ TEST(WadProgram, LinesStatusAndFiles) {
         {
             {"names left out",
              [](const fs::path& dir) {
-                 writeLevel(
-                     dir / "e1m1",
-                     {box({}, {8, 8, 8}, 0, "wall1"), box({}, {8, 8, 8}, 0, "wo od"), box({}, {8, 8, 8}, 0, "SKY2"),
-                      box({}, {8, 8, 8}, 0, "+0lava"), box({}, {8, 8, 8}, 0, "WALL1"), box({}, {8, 8, 8}, 3, "lost")},
-                     {entity({R"("classname" "worldspawn")"})});
+                 writeLevel(dir / "e1m1",
+                            {box({}, {8, 8, 8}, 0, "wall1"), box({}, {8, 8, 8}, 0, "wo od"),
+                             box({}, {8, 8, 8}, 0, "SKY2"), box({}, {8, 8, 8}, 0, "+0lava"),
+                             box({}, {8, 8, 8}, 0, "WALL1"), box({}, {8, 8, 8}, 3, "lost"), box({}, {8, 8, 8}, 0, "")},
+                            {entity({R"("classname" "worldspawn")"})});
              },
              {"e1m1"},
              "wall1: 2 brushes\r\n"
              "wo od: 1 brush, left out: texture name holds byte 0x20 (a space): a map compiler splits the name there"
-             " and stops at this brush's face lines\r\n"
+             " and stops at this brush's face lines, and the editor does not open the map\r\n"
              "SKY2: 1 brush, a sky of 256 x 128\r\n"
              "+0lava: 1 brush, and the frame +1lava\r\n"
-             "e1m1.wad: 4 textures, 1 name left out\r\n",
+             "(no name): 1 brush, left out: empty texture name: a map compiler stops at this brush's face lines, and "
+             "the editor does not open the map\r\n"
+             "skip: no brush; map compilers ask for it\r\n"
+             "e1m1.wad: 5 textures, 2 names left out\r\n",
              1,
              std::vector<std::string>{"e1m1.k_b", "e1m1.k_e", "e1m1.wad"},
-             wadHolds("e1m1.wad", {"wall1", "sky2", "+0lava", "+1lava"})},
+             wadHolds("e1m1.wad", {"wall1", "sky2", "+0lava", "+1lava", "skip"})},
     // A link named as the wad leads to the level: refused before
     // anything is written (symbolic links are POSIX's).
 #ifndef _WIN32
@@ -89,17 +92,24 @@ TEST(WadProgram, LinesStatusAndFiles) {
                  fs::create_symlink("e1m1.k_b", dir / "e1m1.wad");
              },
              {"e1m1"},
-             ExampleLines + "Runtime error 005 at 0004:0010.\r\n",
+             ExampleLines + "e1m1.wad: access denied, or it would take the place of a level file\r\n"
+                            "Runtime error 005 at 0004:0010.\r\n",
              5,
              std::vector<std::string>{"e1m1.k_b", "e1m1.k_e", "e1m1.wad"}},
 #endif
             {"no folder for the wad",
              example(),
              {"e1m1", "nodir/e1m1"},
-             ExampleLines + "Runtime error 003 at 0004:0010.\r\n",
+             ExampleLines +
+                 "nodir/e1m1.wad: a folder on its path does not exist\r\nRuntime error 003 at 0004:0010.\r\n",
              3,
              level},
-            {"no level", nullptr, {"e1m1"}, "Runtime error 002 at 0001:0010.\r\n", 2, std::vector<std::string>{}},
+            {"no level",
+             nullptr,
+             {"e1m1"},
+             "e1m1.k_b: not found\r\nRuntime error 002 at 0001:0010.\r\n",
+             2,
+             std::vector<std::string>{}},
             {"no name",
              nullptr,
              {},
@@ -152,11 +162,12 @@ TEST(WadProgram, RealTexturesFromSources) {
                         "TGA, BMP, JPEG, PCX))\r\n"
                         "stone3: 1 brush: placeholder (no source)\r\n"
                         "door1: 1 brush: placeholder (no source)\r\n"
-                        "e1m1.wad: 6 textures, 2 from sources\r\n",
+                        "skip: no brush; map compilers ask for it: placeholder (no source)\r\n"
+                        "e1m1.wad: 7 textures, 2 from sources\r\n",
                         true));
     EXPECT_EQ(run.status, 1);  // metal2's image is unusable
     const std::vector<ReadTexture> wad = readWad(readFile(dir / "e1m1.wad"));
-    ASSERT_EQ(wad.size(), 6u);
+    ASSERT_EQ(wad.size(), 7u);
     EXPECT_EQ(wad[0].name, "floor1");
     EXPECT_EQ(wad[0].levels, levels);
     EXPECT_EQ(wad[2].width, 32u);

@@ -203,7 +203,8 @@ TEST(CompanionFaults, EndWithTheNumberAndCloseEveryFile) {
 }
 
 // A file a program writes that leads to a level file the run reads, through
-// a link, is refused with 5 at its creation; the level stays as it was.
+// a link, is refused with 5 at its creation, and so is a companion's file
+// that leads to another level's file beside it; every file stays as it was.
 TEST(CompanionFaults, NoOutputReplacesALevelFile) {
     struct Case {
         const char* name;
@@ -225,10 +226,34 @@ TEST(CompanionFaults, NoOutputReplacesALevelFile) {
          "e1m1.k_e",
          5,
          "Runtime error 005 at 0005:0010."},
+        // A hard link to another level beside it: not read in the run, kept all the same.
+        {"the wad, another level's file",
+         wadMain,
+         {"e1m1"},
+         "e1m1.wad",
+         "e2m1.k_b",
+         5,
+         "Runtime error 005 at 0004:0010."},
+        {"the drawing, another level's file",
+         viewMain,
+         {"e1m1"},
+         "e1m1.svg",
+         "E2M1.K_E",
+         5,
+         "Runtime error 005 at 0005:0010."},
+        {"the drawing in a folder, another level's file there",
+         viewMain,
+         {"maps/e1m1"},
+         "maps/e1m1.svg",
+         "maps/e2m1.k_b",
+         5,
+         "Runtime error 005 at 0005:0010."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryPlatform disk = diskWithLevel();
+        addLevel(disk, "maps/e1m1", 1);
+        for (const char* other : {"e2m1.k_b", "E2M1.K_E", "maps/e2m1.k_b"}) disk.files[other] = "another level";
         disk.links[c.link] = c.level;
         const auto before = disk.files;
         EXPECT_EQ(runOn(disk, c.entry, c.args), c.status);
@@ -308,6 +333,93 @@ TEST(CompanionFaults, AFolderGoesOnPastAFailedDrawing) {
         if (c.status != 5) {
             EXPECT_EQ(disk.files.count("hl/index.html"), 1u);
         }
+    }
+}
+
+// Before the runtime error line, a companion names the file that failed and
+// how; two files that match the level's name in other letter case are named
+// both, and a file found in other case is named as it is spelled.
+TEST(CompanionFaults, NameTheFileThatFailed) {
+    struct Case {
+        const char* name;
+        Entry entry;
+        std::vector<std::string> args;
+        std::function<void(MemoryPlatform&)> setUp;
+        std::string lines;  // the last two lines
+    };
+    const std::vector<Case> cases{
+        {"an entity file missing",
+         checkMain,
+         {"orphan"},
+         [](MemoryPlatform& d) { d.files["orphan.k_b"] = std::string(50, '\0'); },
+         "orphan.k_e: not found\r\nRuntime error 002 at 0001:0110.\r\n"},
+        {"two files in other case",
+         viewMain,
+         {"two"},
+         [](MemoryPlatform& d) {
+             d.files["TWO.K_B"] = d.files["Two.k_b"] = std::string(50, '\0');
+             d.files["two.k_e"] = entityFileBytes({entity({})});
+         },
+         "two.k_b: not found as typed, and TWO.K_B and Two.k_b both match it in other letter case, so none is "
+         "taken: rename or move all but one\r\nRuntime error 002 at 0001:0010.\r\n"},
+        {"cut short, found in other case",
+         checkMain,
+         {"cut"},
+         [](MemoryPlatform& d) {
+             d.files["CUT.K_B"] = std::string(49, '\0');
+             d.files["CUT.K_E"] = entityFileBytes({entity({})});
+         },
+         "CUT.K_B: empty, or its last record is cut short\r\nRuntime error 100 at 0001:0024.\r\n"},
+        {"the wad's folder missing",
+         wadMain,
+         {"e1m1", "nodir/e1m1.map"},
+         [](MemoryPlatform& d) {
+             addLevel(d, "e1m1", 1);
+             d.failCreate["nodir/e1m1.wad"] = 3;
+         },
+         "nodir/e1m1.wad: a folder on its path does not exist\r\nRuntime error 003 at 0004:0010.\r\n"},
+        {"the drawing refused",
+         viewMain,
+         {"e1m1"},
+         [](MemoryPlatform& d) {
+             addLevel(d, "e1m1", 1);
+             d.failCreate["e1m1.svg"] = 5;
+         },
+         "e1m1.svg: access denied, or it would take the place of a level file\r\nRuntime error 005 at "
+         "0005:0010.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform disk;
+        c.setUp(disk);
+        EXPECT_NE(runOn(disk, c.entry, c.args), 0);
+        ASSERT_GE(disk.console.size(), c.lines.size());
+        EXPECT_EQ(disk.console.substr(disk.console.size() - c.lines.size()), c.lines) << disk.console;
+    }
+}
+
+// A companion asks once, at its end, to keep a console window of its own
+// open (one started from Explorer), failed or not; tamro, which keeps its
+// rules, never asks.
+TEST(CompanionFaults, AskToKeepTheirOwnConsoleAtTheEnd) {
+    const struct {
+        const char* name;
+        Entry entry;
+        std::vector<std::string> args;
+        int holds;
+    } cases[] = {
+        {"check", checkMain, {"e1m1"}, 1},
+        {"check, no level", checkMain, {"none"}, 1},
+        {"wad", wadMain, {"e1m1"}, 1},
+        {"view", viewMain, {"e1m1"}, 1},
+        {"check --help", checkMain, {"--help"}, 1},
+        {"tamro", tamroMain, {"e1m1"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform disk = diskWithLevel();
+        runOn(disk, c.entry, c.args);
+        EXPECT_EQ(disk.consoleHolds, c.holds);
     }
 }
 

@@ -192,5 +192,42 @@ TEST(FaultTable, TheMapGoesOutIn128ByteBlocks) {
     EXPECT_EQ(disk.closed, (std::vector<std::string>{"e1m1.k_b", "e1m1.k_e", "e1m1.map"}));
 }
 
+// On a disk that tells case apart, a map named as a level file in other
+// letter case would be a new file, and a second candidate for the level's
+// name from then on: refused with 5 before anything is created. Beside the
+// level only; the same name in another folder is a map like any other.
+TEST(FaultTable, AMapNamedAsALevelFileInOtherCaseIsRefused) {
+    struct Case {
+        const char* name;
+        std::string folder;  // where the level is stored, in capitals
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"the entity file in lower case", "", {"e1m1", "e1m1.k_e"}, 5},
+        {"the brush file in mixed case", "", {"e1m1", "E1m1.k_B"}, 5},
+        {"typed as stored", "", {"E1M1", "e1m1.k_b"}, 5},
+        {"in a folder", "maps/", {"maps/e1m1", "maps/e1m1.K_E"}, 5},
+        {"another folder", "maps/", {"maps/e1m1", "e1m1.k_e"}, 0},
+        {"another level's name", "", {"e1m1", "e1m2.k_e"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MemoryPlatform level = diskWithLevel();
+        MemoryPlatform disk;
+        disk.files[c.folder + "E1M1.K_B"] = level.files.at("e1m1.k_b");
+        disk.files[c.folder + "E1M1.K_E"] = level.files.at("e1m1.k_e");
+        const auto before = disk.files;
+
+        EXPECT_EQ(runOn(disk, tamroMain, c.args), c.status);
+        if (c.status == 5) {
+            EXPECT_TRUE(disk.console.ends_with("\r\nRuntime error 005 at 0003:0010.\r\n")) << disk.console;
+            EXPECT_EQ(disk.files, before);
+        } else {
+            EXPECT_EQ(disk.files.at(c.args[1]), wholeMap());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tamro::test

@@ -10,6 +10,7 @@
 #include "base/fatal.h"
 #include "level/loader.h"
 #include "support/level_builder.h"
+#include "support/memory_platform.h"
 #include "support/run_binary.h"
 
 namespace tamro::test {
@@ -157,6 +158,31 @@ TEST(NameLookup, AFolderIsNoCandidate) {
     ASSERT_EQ(level.sourceFiles.size(), 2u);
     EXPECT_EQ(level.sourceFiles[0].name, (dir / "e1M1.k_B").string());
     EXPECT_EQ(level.sourceFiles[1].name, (dir / "E1M1.K_E").string());
+}
+
+// Where the system opens a name in any case (Windows), the files read are
+// named as the directory spells them, so that findings name E1M1.K_B and
+// not the e1m1.k_b typed; a name listed as it is, or matched by two files
+// or by none, stays as it is.
+TEST(NameLookup, NamesOnDiskAsTheDirectorySpellsThem) {
+    MemoryPlatform disk;
+    for (const char* name : {"maps/TYP7.K_B", "maps/TYP7.K_E", "e1m1.k_b", "TWO.K_B", "Two.k_b"}) disk.files[name] = "";
+    const platform::UsePlatform scope(disk);
+    const struct {
+        const char* opened;
+        const char* named;
+    } cases[] = {
+        {"maps/typ7.k_b", "maps/TYP7.K_B"}, {"maps/Typ7.k_E", "maps/TYP7.K_E"},
+        {"e1m1.k_b", "e1m1.k_b"},           {"two.k_b", "two.k_b"},
+        {"none.k_e", "none.k_e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened);
+        LevelData level;
+        level.sourceFiles.push_back(SourceFile{c.opened, {}});
+        takeNamesOnDisk(level);
+        EXPECT_EQ(level.sourceFiles[0].name, c.named);
+    }
 }
 
 }  // namespace

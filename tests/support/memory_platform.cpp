@@ -16,7 +16,7 @@ std::string MemoryPlatform::target(const std::string& name) const {
     return link == links.end() ? name : link->second;
 }
 
-platform::FileHandle MemoryPlatform::openInput(const char* typed, platform::Access) {
+platform::FileHandle MemoryPlatform::openInput(const char* typed, platform::Access access) {
     const std::string name = target(typed);
     if (noFreeDescriptor) {
         lastNumber_ = TooManyOpenFiles;
@@ -28,6 +28,11 @@ platform::FileHandle MemoryPlatform::openInput(const char* typed, platform::Acce
     }
     if (files.count(name) == 0) {
         lastNumber_ = FileNotFound;
+        return platform::NoFile;
+    }
+    if (const auto fault = failReadWrite.find(name);
+        fault != failReadWrite.end() && access == platform::Access::ReadWrite) {
+        lastNumber_ = fault->second;
         return platform::NoFile;
     }
     return opened(name);

@@ -33,7 +33,10 @@ public:
     std::map<std::string, std::string> links;
 
     // Failures, each with the number the system's mapping would give.
-    std::map<std::string, int> failOpen;    // opening this level file fails
+    std::map<std::string, int> failOpen;  // opening this level file fails
+    // Opening it for writing too fails (a read-only file: 5; on a read-only
+    // file system: 150); for reading only it opens.
+    std::map<std::string, int> failReadWrite;
     std::map<std::string, int> failCreate;  // creating this file fails
     std::map<std::string, int> failClose;   // closing this file fails
     // A write to `file` that would reach past byte `at` fails with `number`,
@@ -58,9 +61,10 @@ public:
     int fileId(platform::FileHandle file, platform::FileId& id) override;
     int pathId(const char* name, platform::FileId& id) override;
     bool isFolder(const char* name) override;  // a name that some file's path runs through
-    bool writable(const char*) override { return true; }
     platform::StandardOutput openStandardOutput() override;
     void endOnInterrupt(int) override {}
+    void holdOwnConsole() override { ++consoleHolds; }
+    int consoleHolds = 0;  // how often a run asked to keep its own console window
     std::vector<std::string> regularFileNames(const std::string& directory) override;
     int lastFailureNumber() override { return lastNumber_; }
     int openFailureNumber(const std::string&) override { return lastNumber_; }

@@ -49,7 +49,7 @@ TEST(LevelDrawing, SameLevelSameBytes) {
 
 // The +-4096 square is drawn only where a corner or an origin lies past it,
 // on any axis; the margin around the drawing does not count.
-TEST(LevelDrawing, ClassicWorldSquareOnlyWhenReachedPast) {
+TEST(LevelDrawing, EngineWorldSquareOnlyWhenReachedPast) {
     const struct {
         const char* what;
         BrushRecord brush;
@@ -64,12 +64,12 @@ TEST(LevelDrawing, ClassicWorldSquareOnlyWhenReachedPast) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const LevelData level{{c.brush}, {entity({R"("classname" "worldspawn")"})}};
-        EXPECT_EQ(drawingOf(level).find("classic-world") != std::string::npos, c.square);
+        EXPECT_EQ(drawingOf(level).find("engine-world") != std::string::npos, c.square);
     }
     const LevelData light{
         {box({0, 0, 0}, {32, 32, 32}, 0, "a")},
         {entity({R"("classname" "worldspawn")"}), withOrigin(entity({R"("classname" "light")"}), 1, {0, 0, -4097})}};
-    EXPECT_NE(drawingOf(light).find("classic-world"), std::string::npos) << "an origin past the square";
+    EXPECT_NE(drawingOf(light).find("engine-world"), std::string::npos) << "an origin past the square";
 }
 
 // Drawn from a folder, the labels and the list name each file by its own

@@ -71,6 +71,39 @@ TEST(Raster, EdgesOnlyOnLargeBrushes) {
     EXPECT_EQ(small.rgba()[(1 * 4 + 1) * 4], 255) << "a small brush has no edge drawn";
 }
 
+// Lines and letters at full cover, inside their pixels; a picture put
+// into another in place of its pixels.
+TEST(Raster, LinesTextAndPut) {
+    const Rgb black{0, 0, 0};
+    Raster line(10, 5);
+    line.line(0, 2, 9, 2, 1, black);
+    for (int x = 0; x < 10; ++x) {
+        EXPECT_EQ(alphaAt(line, x, 2), 255) << x;
+        EXPECT_EQ(alphaAt(line, x, 1), 0) << x;
+        EXPECT_EQ(alphaAt(line, x, 3), 0) << x;
+    }
+    Raster text(20, 12);
+    text.text(2, 3, "A\x01", black);  // one glyph, then \x01 shown as four
+    int inside = 0;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            if (alphaAt(text, x, y) == 0) continue;
+            EXPECT_TRUE(y >= 3 && y < 10) << x << "," << y;
+            inside += x >= 2 && x < 7 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 8) << "the A's dots";
+    int second = 0;
+    for (int y = 3; y < 10; ++y) {
+        for (int x = 8; x < 13; ++x) second += alphaAt(text, x, y) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(second, 0) << "the backslash of \\x01 at the second place";
+    Raster page(20, 12);
+    page.put(line, 5, 5);
+    EXPECT_EQ(alphaAt(page, 5, 7), 255);
+    EXPECT_EQ(alphaAt(page, 4, 7), 0);
+}
+
 TEST(Raster, PngAndBase64) {
     EXPECT_EQ(base64(""), "");
     EXPECT_EQ(base64("f"), "Zg==");

@@ -391,6 +391,31 @@ def main():
     x, y = to_pixel(root, "top", 32000, 0)
     check(near(pixel(x, y), (255, 255, 255), 30), f"large: beyond them, background, {pixel(x, y)}")
 
+    # --png: the views as a picture of their own, the same places as the
+    # drawing's: the brushes as the browser composites them, the markers at
+    # their origins, white outside the views; a large level's in seconds.
+    run = subprocess.run([view, "--png", "e1m1", "pic"], cwd=work, capture_output=True)
+    check(run.returncode == 0 and b"pic.png: the three views" in run.stdout, f"--png writes pic.png ({run.stdout!r})")
+    check((work / "pic.svg").read_bytes() == (work / "e1m1.svg").read_bytes(), "--png leaves the drawing as it was")
+    picture = read_png(work / "pic.png")
+    browser = read_png(work / "e1m1.png")
+    root = ET.parse(work / "e1m1.svg").getroot()
+    top = next(e for e in root.iter(SVG + "svg") if e.get("id") == "top")
+    for a, b in ((-150, -150), (0, -200), (100, 100)):
+        x, y = to_pixel(root, "top", a, b)
+        check(near(picture(x, y), browser(x, y), 12), f"the picture's top view at ({a}, {-b}) as Chromium draws it, "
+              f"{picture(x, y)} and {browser(x, y)}")
+    for panel_id in ("top", "front", "side"):
+        panel = next(e for e in root.iter(SVG + "svg") if e.get("id") == panel_id)
+        light = next(e for e in panel.iter(SVG + "circle") if e.get("class") == "light")
+        x, y = int(light.get("cx")), int(light.get("cy"))
+        check(near(picture(x, y), (0xF0, 0xC0, 0x00), 10), f"the picture's {panel_id} view: the light, {picture(x, y)}")
+    check(picture(1170, 300) == (255, 255, 255) and picture(590, 400) == (255, 255, 255),
+          "the picture: white beside and between the views")
+    run = subprocess.run([view, "large", "--png"], cwd=work, capture_output=True)
+    size = (work / "large.png").stat().st_size
+    check(run.returncode == 0 and size < 2_000_000, f"--png of 200,006 brushes: {size:,} bytes")
+
     # A folder: two levels and one that cannot be read; the page opens with
     # both drawings in their cards and the error on the third.
     folder = work / "levels"

@@ -230,7 +230,8 @@ TEST_F(RealTextures, SourcesInOrderThroughTheTable) {
           "sky1: 1 brush: " + pathIn(img, "sky1.png") + " 256x128",
           "both: 1 brush: " + pathIn(img, "both.png") + " 16x16",
           "floor1: 1 brush: GROUND1_6 in " + wad + " 32x32 (table)",
-          "ceil1: 1 brush: placeholder (no source has nothing_has_me)", "door1: 1 brush: placeholder (no source)"},
+          "ceil1: 1 brush: placeholder (no source has nothing_has_me)", "door1: 1 brush: placeholder (no source)",
+          "skip: no brush; map compilers ask for it: placeholder (no source)"},
          ""},
         {"wad first",
          {"id1.wad", "img"},
@@ -241,7 +242,8 @@ TEST_F(RealTextures, SourcesInOrderThroughTheTable) {
           "+1slime: a frame the level lacks: " + pathIn(img, "+1slime.png") + " 16x16",
           "sky1: 1 brush: " + pathIn(img, "sky1.png") + " 256x128", "both: 1 brush: both in " + wad + " 32x32",
           "floor1: 1 brush: GROUND1_6 in " + wad + " 32x32 (table)",
-          "ceil1: 1 brush: placeholder (no source has nothing_has_me)", "door1: 1 brush: placeholder (no source)"},
+          "ceil1: 1 brush: placeholder (no source has nothing_has_me)", "door1: 1 brush: placeholder (no source)",
+          "skip: no brush; map compilers ask for it: placeholder (no source)"},
          "both"},
     };
     for (const Case& c : cases) {
@@ -276,7 +278,8 @@ TEST_F(RealTextures, NamesOneCaseApartInByteOrder) {
         writeFile(dir / "img" / file, pngBytes(noiseImage(16, 16, 4)));
     const Built built = build({use("wall1")}, withPalette({"img"}));
     EXPECT_EQ(built.build.lines,
-              std::vector<std::string>{"wall1: 1 brush: " + pathIn(path("img"), "WALL1.png") + " 16x16"});
+              (std::vector<std::string>{"wall1: 1 brush: " + pathIn(path("img"), "WALL1.png") + " 16x16",
+                                        "skip: no brush; map compilers ask for it: placeholder (no source)"}));
 }
 #endif
 
@@ -289,7 +292,9 @@ TEST_F(RealTextures, Wad3IsConverted) {
     for (int i = 0; i < 16 * 32; ++i) pixels.push_back(static_cast<std::uint8_t>(i * 7));
     writeFile(dir / "hl.wad", wadFileBytes("WAD3", {{"CRATE1", 0x43, wad3Lump("CRATE1", 16, 32, pixels, own)}}));
     const Built built = build({use("crate1")}, withPalette({"hl.wad"}));
-    ASSERT_EQ(built.build.lines, std::vector<std::string>{"crate1: 1 brush: CRATE1 in " + path("hl.wad") + " 16x32"});
+    ASSERT_EQ(built.build.lines,
+              (std::vector<std::string>{"crate1: 1 brush: CRATE1 in " + path("hl.wad") + " 16x32",
+                                        "skip: no brush; map compilers ask for it: placeholder (no source)"}));
     const ReadTexture& t = built.entry("crate1");
     for (std::size_t i = 0; i < pixels.size(); ++i)
         ASSERT_TRUE(isNearest(palette, own[pixels[i]], t.levels[0][i], 0, 223));
@@ -313,7 +318,7 @@ TEST_F(RealTextures, PaletteFromAPakOrNone) {
     options.palette.reset();
     const Built none = build({use("wall1"), use("stone3")}, options);
     EXPECT_TRUE(none.build.unusable);
-    ASSERT_EQ(none.build.lines.size(), 2u);
+    ASSERT_EQ(none.build.lines.size(), 3u);  // and skip's
     EXPECT_NE(none.build.lines[0].find("placeholder (" + pathIn(path("img"), "wall1.png") + ": no palette"),
               std::string::npos);
     EXPECT_NE(none.build.lines[0].find("--palette"), std::string::npos);

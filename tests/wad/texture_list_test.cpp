@@ -34,11 +34,14 @@ TEST(TextureUses, NamesCountsAndReasons) {
         {"a brush left out of the map is no use", {textured("wall1"), textured("lost", 7)}, {{"wall1", 1, {}, {}}}},
         {"names a wad cannot hold",
          {textured(""), textured("wo od"), textured("sixteen_bytes_xy"), textured("wood\xE9")},
-         {{"", 1, "empty texture name: a map compiler stops at this brush's face lines", {}},
+         {{"",
+           1,
+           "empty texture name: a map compiler stops at this brush's face lines, and the editor does not open the map",
+           {}},
           {"wo od",
            1,
            "texture name holds byte 0x20 (a space): a map compiler splits the name there and stops at this"
-           " brush's face lines",
+           " brush's face lines, and the editor does not open the map",
            {}},
           {"sixteen_bytes_xy", 1, "texture name of 16 bytes: a compiler's texture table holds 15 at most", {}},
           {"wood\xE9",
@@ -52,7 +55,16 @@ TEST(TextureUses, NamesCountsAndReasons) {
          {{"+2Slime", 1, {}, {"+1Slime"}}, {"+0slime", 1, {}, {}}}},
         {"a sequence without its first frame", {textured("+1fire")}, {{"+1fire", 1, {}, {"+0fire"}}}},
         {"two frames need nothing", {textured("+0a1"), textured("+1A1")}, {{"+0a1", 1, {}, {}}, {"+1A1", 1, {}, {}}}},
-        {"the alternate sequence", {textured("+bbutton")}, {{"+bbutton", 1, {}, {"+abutton"}}}},
+        // An alternate sequence alone: engines look for the primary one's
+        // "+0" first ("Missing frame 0"), so it gets "+0" and "+1" as well.
+        {"the alternate sequence", {textured("+bbutton")}, {{"+bbutton", 1, {}, {"+abutton", "+0button", "+1button"}}}},
+        {"a lone alternate first frame", {textured("+aBtn")}, {{"+aBtn", 1, {}, {"+bBtn", "+0Btn", "+1Btn"}}}},
+        {"an alternate sequence beside its primary",
+         {textured("+0door"), textured("+aDoor")},
+         {{"+0door", 1, {}, {"+1door"}}, {"+aDoor", 1, {}, {"+bDoor"}}}},
+        {"both sequences whole",
+         {textured("+adoor"), textured("+bdoor"), textured("+0door"), textured("+1door")},
+         {{"+adoor", 1, {}, {}}, {"+bdoor", 1, {}, {}}, {"+0door", 1, {}, {}}, {"+1door", 1, {}, {}}}},
         {"not animations",
          {textured("+x"), textured("+"), textured("*water1"), textured("sky1")},
          {{"+x", 1, {}, {}}, {"+", 1, {}, {}}, {"*water1", 1, {}, {}}, {"sky1", 1, {}, {}}}},
@@ -64,18 +76,29 @@ TEST(TextureUses, NamesCountsAndReasons) {
 }
 
 // One placeholder for each usable name and each added frame, named in lower
-// case: engines tell skies and frames by their names in exact case.
+// case: engines tell skies and frames by their names in exact case; then the
+// "skip" that map compilers ask for.
 TEST(TextureUses, WadTexturesInLowerCase) {
     const std::vector<TextureUse> uses = textureUses(
         LevelData{{textured("SKY1"), textured("+0LAVA"), textured("wo od"), textured("Wall1")}, TwoEntities});
     const std::vector<WadTexture> textures = wadTextures(uses);
-    ASSERT_EQ(textures.size(), 4u);
-    const char* const names[] = {"sky1", "+0lava", "+1lava", "wall1"};
-    const char* const lettered[] = {"SKY1", "+0LAVA", "+1LAVA", "Wall1"};
+    ASSERT_EQ(textures.size(), 5u);
+    const char* const names[] = {"sky1", "+0lava", "+1lava", "wall1", "skip"};
+    const char* const lettered[] = {"SKY1", "+0LAVA", "+1LAVA", "Wall1", "skip"};
     for (std::size_t i = 0; i < textures.size(); ++i) {
         EXPECT_EQ(textures[i].name, names[i]);
         EXPECT_EQ(textures[i].picture, placeholderPicture(lettered[i])) << names[i];
     }
+}
+
+// A level that has "skip" itself, in any case, gets no second one.
+TEST(TextureUses, SkipOnlyWhenTheLevelLacksIt) {
+    const std::vector<TextureUse> uses = textureUses(LevelData{{textured("SKIP"), textured("wall1")}, TwoEntities});
+    EXPECT_FALSE(needsSkip(uses));
+    const std::vector<WadTexture> textures = wadTextures(uses);
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_EQ(textures[0].name, "skip");
+    EXPECT_EQ(textures[1].name, "wall1");
 }
 
 }  // namespace

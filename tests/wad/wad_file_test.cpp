@@ -98,11 +98,11 @@ TEST(WadFile, ReadsBackAsWritten) {
                   {entity({R"("classname" "worldspawn")"})}}));
     const std::string bytes = wadBytes(textures);
     const std::vector<ReadTexture> read = readWad(bytes);
-    ASSERT_EQ(read.size(), 4u);
+    ASSERT_EQ(read.size(), 5u);
     const struct {
         const char* name;
         std::uint32_t width, height;
-    } expected[] = {{"floor1", 64, 64}, {"sky1", 256, 128}, {"+0lava", 64, 64}, {"+1lava", 64, 64}};
+    } expected[] = {{"floor1", 64, 64}, {"sky1", 256, 128}, {"+0lava", 64, 64}, {"+1lava", 64, 64}, {"skip", 64, 64}};
     for (std::size_t i = 0; i < read.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(read[i].entryName, expected[i].name);
