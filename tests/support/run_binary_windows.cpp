@@ -87,11 +87,13 @@ RunningProgram::RunningProgram(const fs::path& dir, const std::vector<std::strin
     const std::string folder = dir.string();
     const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
                                         &start, &process);
+    const DWORD startError = started ? 0 : GetLastError();
     if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
     if (writeEnd != nullptr) CloseHandle(writeEnd);
     if (!started) {
         if (readEnd != nullptr) CloseHandle(readEnd);
-        throw std::runtime_error("CreateProcess failed for " + commandLine);
+        throw std::runtime_error("CreateProcess failed for " + commandLine + " (Windows error " +
+                                 std::to_string(startError) + ")");
     }
     CloseHandle(process.hThread);
     process_ = reinterpret_cast<std::intptr_t>(process.hProcess);
