@@ -165,13 +165,9 @@ TEST(CheckProgram, ReadOnlyLevel) {
     RunOptions options;
     options.dropPrivileges = true;
     const RunResult run = runBuilt(TAMRO_CHECK_BINARY, dir.path(), {"e1m1"}, options);
-    // The file read by its name: found in other case where case counts,
-    // opened by the name as typed where it does not.
-#ifdef _WIN32
-    const std::string entityFile = "e1m1.k_e";
-#else
+    // The file named as it is spelled on disk, on every system: found in
+    // other case where case counts, opened by the name as typed where not.
     const std::string entityFile = "E1M1.K_E";
-#endif
     EXPECT_EQ(printable(run.out, true),
               printable("e1m1.k_b: read-only: tamro opens the level for writing too and ends with runtime error 005"
                         " at 0001:0010; make the file writable (chmod u+w e1m1.k_b, on Windows attrib -r e1m1.k_b) or"

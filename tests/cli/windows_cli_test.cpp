@@ -116,7 +116,7 @@ TEST(WindowsCli, NamesAsWindowsWritesThem) {
          {"maps\\E1M1.K_E", "maps\\hall.map"},
          "",
          "",
-         WadLines + "maps\\hall.wad: 6 textures\r\n",
+         WadLines + "skip: no brush; map compilers ask for it\r\nmaps\\hall.wad: 7 textures\r\n",
          0,
          {"maps/hall.wad"}},
         {"tamro-view on a folder",
