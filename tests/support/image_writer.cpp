@@ -3,6 +3,19 @@
 // compiled without our warnings (tests/CMakeLists.txt).
 #include "support/image_writer.h"
 
+#include <cstdlib>
+
+namespace {
+
+// Never a request for nothing, as in tamro-view's writer: every block the
+// encoder asks for is at least a byte.
+void* writerMalloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+
+}  // namespace
+
+#define STBIW_MALLOC(size) writerMalloc(size)
+#define STBIW_REALLOC(data, size) std::realloc(data, size)
+#define STBIW_FREE(data) std::free(data)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
