@@ -3,9 +3,11 @@
 // a compressed stream that unpacks without end stops at the bound.
 #include "wad/stb_decoder.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -68,6 +70,44 @@ namespace tamro {
 
 static_assert(STBI_MAX_DIMENSIONS == MaxImageSide);
 
+namespace {
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+// A PNG without its empty picture-data chunks. They carry nothing, and the
+// library copies an empty one into a buffer it has not made yet (a null
+// pointer, undefined even for no bytes). Anything past a chunk that runs
+// off the end is kept as it is, for the library to refuse.
+std::string withoutEmptyPictureData(std::string_view bytes) {
+    constexpr std::string_view Signature("\x89PNG\r\n\x1a\n", 8);
+    std::string kept;
+    if (bytes.substr(0, Signature.size()) != Signature) return kept;
+    std::size_t at = Signature.size();
+    bool dropped = false;
+    kept.append(Signature);
+    while (bytes.size() - at >= 12) {
+        const std::uint32_t length = bigEndian32(bytes, at);
+        if (length > bytes.size() - at - 12) break;
+        const std::size_t whole = std::size_t{12} + length;
+        if (length == 0 && bytes.substr(at + 4, 4) == "IDAT") {
+            dropped = true;
+        } else {
+            kept.append(bytes.substr(at, whole));
+        }
+        at += whole;
+    }
+    if (!dropped) return {};
+    kept.append(bytes.substr(at));
+    return kept;
+}
+
+}  // namespace
+
 ImageHeader stbImageSize(std::string_view bytes, int& width, int& height) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return ImageHeader::Unknown;
     int channels = 0;
@@ -79,7 +119,9 @@ ImageHeader stbImageSize(std::string_view bytes, int& width, int& height) {
     return std::strstr(stbi_failure_reason(), "Very large") != nullptr ? ImageHeader::TooLarge : ImageHeader::Unknown;
 }
 
-ImageRead stbDecode(std::string_view bytes) {
+ImageRead stbDecode(std::string_view given) {
+    const std::string cleaned = withoutEmptyPictureData(given);
+    const std::string_view bytes = cleaned.empty() ? given : std::string_view(cleaned);
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                             static_cast<int>(bytes.size()), &width, &height, &channels, 4);

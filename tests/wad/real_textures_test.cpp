@@ -488,5 +488,26 @@ TEST(ImageFileStems, ExtractionToolNames) {
               (std::vector<std::string>{"+0slime", "plus_0slime", "+0slime_fbr", "plus_0slime_fbr"}));
 }
 
+// Empty picture-data chunks carry nothing: a PNG with them, first or among
+// the others, gives the same pixels as without them (the decoder would copy
+// an empty one through a buffer it has not made: the sanitizers stop there).
+TEST(ImageDecode, EmptyPictureDataChunksChangeNothing) {
+    Image image{3, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {200, 100, 50}, {1, 2, 3}}};
+    const std::string png = pngBytes(image);
+    const std::string empty("\0\0\0\0IDAT\0\0\0\0", 12);
+    const std::size_t afterHeader = 8 + 25;         // the signature, then the 13-byte header chunk
+    const std::size_t beforeEnd = png.size() - 12;  // the end chunk is empty
+    const ImageRead plain = decodeImage(png);
+    ASSERT_TRUE(plain.image) << plain.problem;
+    for (const std::string& bytes : {png.substr(0, afterHeader) + empty + png.substr(afterHeader),
+                                     png.substr(0, beforeEnd) + empty + png.substr(beforeEnd),
+                                     png.substr(0, afterHeader) + empty + empty + png.substr(afterHeader)}) {
+        const ImageRead read = decodeImage(bytes);
+        ASSERT_TRUE(read.image) << read.problem;
+        EXPECT_EQ(read.image->width, 3);
+        EXPECT_EQ(read.image->height, 2);
+        EXPECT_EQ(read.image->rgba, plain.image->rgba);
+    }
+}
 }  // namespace
 }  // namespace tamro::test
