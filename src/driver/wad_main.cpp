@@ -33,7 +33,7 @@ constexpr tamro::CompanionInfo Info{
     "(qbsp takes NAME.wad beside NAME.map by itself) and an editor shows the old names.\n"
     "It prints each name with the number of brushes that use it; names that a wad cannot\n"
     "hold are listed as left out, with the reason.\n"
-    "  --from DIR       images named after the textures (PNG, TGA, BMP, PCX, JPEG; any letter case)\n"
+    "  --from DIR       images named after the textures (PNG, TGA, BMP, PCX; any letter case)\n"
     "  --from FILE.wad  a WAD2 (textures copied as they are) or WAD3 (converted); the first\n"
     "                   source given that has a name gives its texture, the rest stay placeholders\n"
     "  --names FILE     lines 'old new': look for new where the level has old (qbsp's -texturedefs)\n"

@@ -33,13 +33,18 @@ ImageRead decodeImage(std::string_view bytes, int maxSide) {
             return {{}, "its header claims " + std::to_string(w) + "x" + std::to_string(h) + " pixels, " + bound};
         }
     }
+    // The library's JPEG decoder writes past its tables on some damaged
+    // files, so JPEG is not read: the designer saves the picture as PNG.
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3)) {
+        return {{}, "a JPEG, which this program does not read: save it as PNG"};
+    }
     switch (stbImageSize(bytes, width, height)) {
         case ImageHeader::Read:
             break;
         case ImageHeader::TooLarge:
             return {{}, "its header claims a size " + bound};
         case ImageHeader::Unknown:
-            return {{}, "not an image file this program reads (PNG, TGA, BMP, JPEG, PCX)"};
+            return {{}, "not an image file this program reads (PNG, TGA, BMP, PCX)"};
     }
     // The header's claim, before a byte is decoded.
     if (width <= 0 || height <= 0) return {{}, "an image with no pixels"};

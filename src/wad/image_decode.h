@@ -1,4 +1,4 @@
-// Image files as designers keep textures in them: PNG, TGA, BMP, JPEG and
+// Image files as designers keep textures in them: PNG, TGA, BMP and
 // PCX, decoded to 8-bit red, green, blue and alpha. A hostile file costs at
 // most MaxImageSide by MaxImageSide pixels and MaxDecodeBytes of memory; it
 // is refused with a reason, never decoded past those bounds.

@@ -57,6 +57,7 @@ void* countedRealloc(void* data, std::size_t size) {
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
 #define STBI_NO_PSD
+#define STBI_NO_JPEG
 #define STBI_NO_GIF
 #define STBI_NO_PIC
 #define STBI_NO_PNM

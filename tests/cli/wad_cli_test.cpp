@@ -159,7 +159,7 @@ TEST(WadProgram, RealTexturesFromSources) {
                         "ceil1: 1 brush: placeholder (no source)\r\n"
                         "wall1: 4 brushes: tex/Wall1.png 32x16\r\n"
                         "metal2: 2 brushes: placeholder (tex/metal2.tga: not an image file this program reads (PNG, "
-                        "TGA, BMP, JPEG, PCX))\r\n"
+                        "TGA, BMP, PCX))\r\n"
                         "stone3: 1 brush: placeholder (no source)\r\n"
                         "door1: 1 brush: placeholder (no source)\r\n"
                         "skip: no brush; map compilers ask for it: placeholder (no source)\r\n"

@@ -400,6 +400,9 @@ TEST_F(RealTextures, HostileSourcesArePlaceholders) {
         {"a PNG cut short", "w.png", png.substr(0, png.size() / 2), "cannot be decoded"},
         {"not an image", "w.png", "\x89PNG\r\n\x1a\n garbage", "not an image file"},
         {"an empty file", "w.bmp", "", "not an image file"},
+        // The library's JPEG reader writes past its tables on such a file.
+        {"a JPEG", "w.jpg", std::string("\xFF\xD8\xFF\xC4\xC4\xC4\x13\x13\x13\x13", 10),
+         "a JPEG, which this program does not read: save it as PNG"},
         {"a header of 60000 by 60000", "w.png", pngHeader(60000, 60000) + pngChunk("IEND", ""),
          "60000x60000 pixels, beyond 4096x4096"},
         {"a TGA of 60000 by 60000", "w.tga", tgaHuge, "beyond 4096x4096"},
