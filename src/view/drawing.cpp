@@ -101,28 +101,6 @@ Vec3 vec(const Point& p) { return {p.x, p.y, p.z}; }
 // the vertical one turned so that up is up.
 std::pair<Coord, Coord> project(const Panel& panel, const Vec3& p) { return {p[panel.right], -p[panel.up]}; }
 
-// The convex outline of points, counter-clockwise from the lowest-leftmost; exact in integers.
-std::vector<std::pair<Coord, Coord>> outline(std::vector<std::pair<Coord, Coord>> points) {
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3) return points;
-    const auto cross = [](const auto& o, const auto& a, const auto& b) {
-        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
-    };
-    std::vector<std::pair<Coord, Coord>> hull(2 * points.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-        hull[k++] = points[i];
-    }
-    for (std::size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
-        hull[k++] = points[i - 1];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
 std::string pointList(const std::vector<std::pair<Coord, Coord>>& points) {
     std::string text;
     for (const auto& [a, b] : points) {
@@ -407,7 +385,7 @@ Coord shadeOf(Coord top, Coord low, Coord high) {
 std::string brushElement(const Panel& panel, const Shape& s, const Frame& w, Coord keep = 256) {
     std::vector<std::pair<Coord, Coord>> points;
     for (const Point& p : *s.corners) points.push_back(project(panel, vec(p)));
-    const auto hull = outline(points);
+    const auto hull = convexOutline(points);
     std::string element = hull.size() < 3 ? "<polyline" : "<polygon";
     element += " data-brush=\"" + num(static_cast<Coord>(s.record + 1)) + "\" points=\"" + pointList(hull) + "\"";
     if (!s.written) {
@@ -436,7 +414,7 @@ void paint(Raster& picture, const Panel& panel, const Frame& w, const Shape& s, 
                             floorDiv((pb * w.scaleB + (w.offsetB - panel.y) * Micro) * 256, Micro));
     }
     const Rgb edge = s.owner > 0 ? Rgb{0x00, 0x50, 0xc8} : Rgb{0x30, 0x30, 0x30};
-    picture.fill(outline(points), darkened(s.colour, keep), edge);
+    picture.fill(convexOutline(points), darkened(s.colour, keep), edge);
 }
 
 std::string pictureElement(const Panel& panel, const Raster& picture) {
@@ -660,7 +638,7 @@ std::string panelDrawing(const Panel& panel, const Model& m, const LevelData& le
                     const auto [pa, pb] = project(panel, vec(p));
                     points.emplace_back(w.x(pa) - ox, w.y(pb) - oy);
                 }
-                const auto hull = outline(points);
+                const auto hull = convexOutline(points);
                 for (const Coord width : {Coord{4}, Coord{2}}) {
                     for (std::size_t k = 0; k < hull.size(); ++k) {
                         const auto& [ax, ay] = hull[k];

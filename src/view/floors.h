@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/box_corner.h"
@@ -40,5 +41,11 @@ struct FloorPlan {
 // with a step's height to spare; those below every floor to the lowest.
 // A level with no covered surface at all takes every flat top as one.
 FloorPlan floorPlan(const std::vector<FloorBrush>& brushes);
+
+// The convex outline of points, counter-clockwise from the lowest-leftmost;
+// exact in integers. The floors take a brush's outline from the top with it,
+// the drawing every outline it shows.
+std::vector<std::pair<std::int64_t, std::int64_t>> convexOutline(
+    std::vector<std::pair<std::int64_t, std::int64_t>> points);
 
 }  // namespace tamro
