@@ -3,6 +3,7 @@
 // a compressed stream that unpacks without end stops at the bound.
 #include "wad/stb_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -91,15 +92,17 @@ std::string withoutEmptyPictureData(std::string_view bytes) {
     std::size_t at = Signature.size();
     bool dropped = false;
     kept.append(Signature);
-    while (bytes.size() - at >= 12) {
+    while (bytes.size() - at >= 8) {
         const std::uint32_t length = bigEndian32(bytes, at);
-        if (length > bytes.size() - at - 12) break;
-        const std::size_t whole = std::size_t{12} + length;
+        // An empty one goes even where its check bytes are cut short.
         if (length == 0 && bytes.substr(at + 4, 4) == "IDAT") {
             dropped = true;
-        } else {
-            kept.append(bytes.substr(at, whole));
+            at += std::min<std::size_t>(12, bytes.size() - at);
+            continue;
         }
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) break;
+        const std::size_t whole = std::size_t{12} + length;
+        kept.append(bytes.substr(at, whole));
         at += whole;
     }
     if (!dropped) return {};
