@@ -14,23 +14,6 @@ namespace tamro {
 
 namespace {
 
-constexpr std::string_view FaceTail = " 0 0 0 1.0 1.0";
-
-// "( X Y Z )": at most 24 characters, "( -32768 -32768 -32768 )".
-constexpr std::size_t CornerRoom = 24;
-
-std::size_t putCorner(char* out, const Point& p) {
-    std::size_t n = 0;
-    out[n++] = '(';
-    for (const std::int16_t value : {p.x, p.y, p.z}) {
-        out[n++] = ' ';
-        n += putDecimal(out + n, value);
-    }
-    out[n++] = ' ';
-    out[n++] = ')';
-    return n;
-}
-
 // The brush block. Its "   {" line goes out before the corners are
 // computed, so a brush that fails leaves on disk what came before it; the
 // six face lines and "   }" then go out as one piece.
