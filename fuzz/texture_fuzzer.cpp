@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "wad/colour_match.h"
+#include "wad/colour_match_quick.h"
 #include "wad/image_decode.h"
 #include "wad/name_table.h"
 #include "wad/palette.h"

@@ -6,7 +6,7 @@
 #include "base/decimal.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "wad/colour_match.h"
+#include "wad/colour_match_quick.h"
 #include "wad/image_decode.h"
 #include "wad/source_file.h"
 #include "wad/texture_convert.h"
@@ -133,7 +133,7 @@ private:
             lookup.problem = *problem;
             return lookup;
         }
-        WadTexture texture{wadName, {}, palettedLevels(image, *matcher_, brightness), {}};
+        WadTexture texture{wadName, {}, palettedLevels(image, *matcher_, brightness, isFenceName(wadName)), {}};
         texture.picture = texture.levels[0];
         lookup.origin += ' ' + sizeText(image.width, image.height);
         lookup.texture = std::move(texture);
