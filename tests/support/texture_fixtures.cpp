@@ -53,6 +53,15 @@ std::string pngBytes(const Image& image) {
     return writtenImage(ImageFormat::Png, image.width, image.height, rgb(image));
 }
 
+std::string pngBytes(const Image& image, const std::vector<std::uint8_t>& alpha) {
+    std::vector<unsigned char> rgba;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const Colour& c = image.pixels[i];
+        rgba.insert(rgba.end(), {c.r, c.g, c.b, alpha[i]});
+    }
+    return writtenImage(ImageFormat::Png, image.width, image.height, rgba, 4);
+}
+
 std::string tgaBytes(const Image& image) {
     return writtenImage(ImageFormat::Tga, image.width, image.height, rgb(image));
 }

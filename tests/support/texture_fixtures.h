@@ -28,6 +28,8 @@ std::string pngBytes(const Image& image);
 std::string tgaBytes(const Image& image);
 std::string bmpBytes(const Image& image);
 std::string pcxBytes(const Image& image);  // 8-bit with its own palette: at most 256 colours
+// A PNG with alpha: `alpha` holds one value a pixel.
+std::string pngBytes(const Image& image, const std::vector<std::uint8_t>& alpha);
 
 using TestPalette = std::array<Colour, 256>;
 std::string paletteBytes(const TestPalette& palette);

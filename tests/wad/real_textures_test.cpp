@@ -5,6 +5,7 @@
 // file-name conventions; every hostile source a line and a placeholder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +72,18 @@ Built build(const std::vector<TextureUse>& uses, const TextureOptions& options) 
 }
 
 std::vector<std::uint8_t> placeholderPixels(std::string_view name) { return placeholderPicture(name).pixels; }
+
+// Whether `chosen` is the nearest colour of 0..last to the linear mean of
+// `block`, or of a colour one step from it: the product rounds in integers.
+bool nearestToMean(const TestPalette& palette, const std::vector<Colour>& block, int chosen, int last) {
+    const Colour mean = linearMean(block);
+    const auto shift = [](std::uint8_t v, int by) { return static_cast<std::uint8_t>(std::clamp(v + by, 0, 255)); };
+    for (int d = 0; d < 27; ++d) {
+        const Colour c{shift(mean.r, d % 3 - 1), shift(mean.g, d / 3 % 3 - 1), shift(mean.b, d / 9 - 1)};
+        if (isNearest(palette, c, chosen, 0, last)) return true;
+    }
+    return false;
+}
 
 class RealTextures : public ::testing::Test {
 protected:
@@ -178,19 +191,92 @@ TEST_F(RealTextures, MipsAverageInLinearLight) {
                     for (int dx = 0; dx < step; ++dx)
                         block.push_back(noise.pixels[static_cast<std::size_t>((y * step + dy) * 32 + x * step + dx)]);
                 }
-                const Colour mean = linearMean(block);
                 const int chosen = t.levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(y * w + x)];
-                bool near = false;
-                for (int d = 0; d < 27 && !near; ++d) {
-                    const auto shift = [](std::uint8_t v, int by) {
-                        return static_cast<std::uint8_t>(std::clamp(v + by, 0, 255));
-                    };
-                    const Colour c{shift(mean.r, d % 3 - 1), shift(mean.g, d / 3 % 3 - 1), shift(mean.b, d / 9 - 1)};
-                    near = isNearest(greys, c, chosen, 0, 223);
-                }
-                ASSERT_TRUE(near) << "level " << level << " at " << x << "," << y << " took " << chosen;
+                ASSERT_TRUE(nearestToMean(greys, block, chosen, 223))
+                    << "level " << level << " at " << x << "," << y << " took " << chosen;
             }
         }
+    }
+}
+
+// A fence ("{" name): a pixel of alpha below half is the hole, index 255;
+// no opaque pixel takes 255, not even one of 255's own colour in a
+// full-bright picture; a mip texel is a hole where most of the pixels it
+// covers are, else the mean of its opaque ones. Under another name the
+// same picture's alpha means nothing.
+TEST_F(RealTextures, FenceHoles) {
+    Image image = noiseImage(16, 16, 8);
+    std::vector<std::uint8_t> alpha;
+    Noise noise(4);
+    for (int i = 0; i < 256; ++i) {
+        // Blocks of 2 by 2 with 0 to 4 holes, the count changing block by
+        // block, and the two alphas on either side of half.
+        const int x = i % 16, y = i / 16, block = y / 2 * 8 + x / 2, within = y % 2 * 2 + x % 2;
+        alpha.push_back(within < block * 7 % 5 ? static_cast<std::uint8_t>(noise.next() % 2 ? 127 : 0)
+                                               : static_cast<std::uint8_t>(noise.next() % 2 ? 128 : 255));
+        if (i % 5 == 0) image.pixels[static_cast<std::size_t>(i)] = palette[255];
+    }
+    writeFile(dir / "img" / "{grate.png", pngBytes(image, alpha));
+    writeFile(dir / "img" / "{lamp_fbr.png", pngBytes(image, alpha));
+    writeFile(dir / "img" / "grate2.png", pngBytes(image, alpha));
+    const Built built = build({use("{grate"), use("{lamp"), use("grate2")}, withPalette({"img"}));
+    EXPECT_FALSE(built.build.unusable);
+    struct Case {
+        const char* name;
+        bool fence;
+        int last;  // the last index an opaque pixel may take
+    };
+    for (const Case& c : {Case{"{grate", true, 223}, Case{"{lamp", true, 254}, Case{"grate2", false, 223}}) {
+        SCOPED_TRACE(c.name);
+        const ReadTexture& t = built.entry(c.name);
+        for (int level = 0; level < 4; ++level) {
+            const int step = 1 << level, w = 16 >> level;
+            for (int y = 0; y < w; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    std::vector<Colour> opaque, all;
+                    for (int dy = 0; dy < step; ++dy) {
+                        for (int dx = 0; dx < step; ++dx) {
+                            const auto i = static_cast<std::size_t>((y * step + dy) * 16 + x * step + dx);
+                            all.push_back(image.pixels[i]);
+                            if (alpha[i] >= 128) opaque.push_back(image.pixels[i]);
+                        }
+                    }
+                    const int chosen = t.levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(y * w + x)];
+                    if (c.fence && 2 * opaque.size() < all.size()) {
+                        ASSERT_EQ(chosen, 255) << "level " << level << " at " << x << "," << y;
+                    } else {
+                        ASSERT_TRUE(nearestToMean(palette, c.fence ? opaque : all, chosen, c.last))
+                            << "level " << level << " at " << x << "," << y << " took " << chosen;
+                    }
+                }
+            }
+        }
+    }
+    // Both kinds of block are there: holes and opaque texels at each level.
+    for (int level = 0; level < 3; ++level) {
+        const std::vector<std::uint8_t>& pixels = built.entry("{grate").levels[static_cast<std::size_t>(level)];
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 255), 0) << level;
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 255), static_cast<long>(pixels.size())) << level;
+    }
+}
+
+// A WAD3 fence keeps its holes: its index 255, whatever colour that is.
+TEST_F(RealTextures, Wad3FenceKeepsItsHoles) {
+    TestPalette own{};
+    Noise noise(23);
+    for (Colour& c : own) c = {noise.next(), noise.next(), noise.next()};
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 255 : i));
+    writeFile(dir / "hl.wad", wadFileBytes("WAD3", {{"{FENCE", 0x43, wad3Lump("{FENCE", 16, 16, pixels, own)},
+                                                    {"PLAIN", 0x43, wad3Lump("PLAIN", 16, 16, pixels, own)}}));
+    const Built built = build({use("{fence"), use("plain")}, withPalette({"hl.wad"}));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] == 255) {
+            ASSERT_EQ(built.entry("{fence").levels[0][i], 255) << i;
+        } else {
+            ASSERT_TRUE(isNearest(palette, own[pixels[i]], built.entry("{fence").levels[0][i], 0, 223)) << i;
+        }
+        ASSERT_TRUE(isNearest(palette, own[pixels[i]], built.entry("plain").levels[0][i], 0, 223)) << i;
     }
 }
 
