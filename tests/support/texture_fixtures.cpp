@@ -197,6 +197,17 @@ Colour linearMean(const std::vector<Colour>& colours) {
     return {encoded(sum[0] / n), encoded(sum[1] / n), encoded(sum[2] / n)};
 }
 
+Colour linearMean(const std::vector<std::pair<Colour, double>>& weighted) {
+    double sum[3] = {0, 0, 0}, total = 0;
+    for (const auto& [c, w] : weighted) {
+        sum[0] += w * linear(c.r);
+        sum[1] += w * linear(c.g);
+        sum[2] += w * linear(c.b);
+        total += w;
+    }
+    return {encoded(sum[0] / total), encoded(sum[1] / total), encoded(sum[2] / total)};
+}
+
 std::uint8_t Noise::next() {
     state_ = state_ * 1664525u + 1013904223u;
     return static_cast<std::uint8_t>(state_ >> 24);

@@ -57,6 +57,8 @@ double labDistance(Colour a, Colour b);
 bool isNearest(const TestPalette& palette, Colour want, int chosen, int first, int last);
 // The colour whose linear light is the mean of `colours`', back in sRGB bytes.
 Colour linearMean(const std::vector<Colour>& colours);
+// The same with a weight for each colour (weights above 0 in all).
+Colour linearMean(const std::vector<std::pair<Colour, double>>& weighted);
 
 // A deterministic stream of bytes for fixtures.
 class Noise {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/decimal.h"
 #include "base/path.h"
 #include "support/level_builder.h"
 #include "support/run_binary.h"
@@ -73,12 +75,12 @@ Built build(const std::vector<TextureUse>& uses, const TextureOptions& options) 
 
 std::vector<std::uint8_t> placeholderPixels(std::string_view name) { return placeholderPicture(name).pixels; }
 
-// Whether `chosen` is the nearest colour of 0..last to the linear mean of
-// `block`, or of a colour one step from it: the product rounds in integers.
-bool nearestToMean(const TestPalette& palette, const std::vector<Colour>& block, int chosen, int last) {
-    const Colour mean = linearMean(block);
+// Whether `chosen` is the nearest colour of 0..last to `mean`, or to a
+// colour one step from it: the product rounds in integers.
+bool nearestToMean(const TestPalette& palette, Colour mean, int chosen, int last) {
     const auto shift = [](std::uint8_t v, int by) { return static_cast<std::uint8_t>(std::clamp(v + by, 0, 255)); };
-    for (int d = 0; d < 27; ++d) {
+    for (int n = 0; n < 27; ++n) {
+        const int d = (n + 13) % 27;  // the mean itself first
         const Colour c{shift(mean.r, d % 3 - 1), shift(mean.g, d / 3 % 3 - 1), shift(mean.b, d / 9 - 1)};
         if (isNearest(palette, c, chosen, 0, last)) return true;
     }
@@ -192,7 +194,7 @@ TEST_F(RealTextures, MipsAverageInLinearLight) {
                         block.push_back(noise.pixels[static_cast<std::size_t>((y * step + dy) * 32 + x * step + dx)]);
                 }
                 const int chosen = t.levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(y * w + x)];
-                ASSERT_TRUE(nearestToMean(greys, block, chosen, 223))
+                ASSERT_TRUE(nearestToMean(greys, linearMean(block), chosen, 223))
                     << "level " << level << " at " << x << "," << y << " took " << chosen;
             }
         }
@@ -245,7 +247,7 @@ TEST_F(RealTextures, FenceHoles) {
                     if (c.fence && 2 * opaque.size() < all.size()) {
                         ASSERT_EQ(chosen, 255) << "level " << level << " at " << x << "," << y;
                     } else {
-                        ASSERT_TRUE(nearestToMean(palette, c.fence ? opaque : all, chosen, c.last))
+                        ASSERT_TRUE(nearestToMean(palette, linearMean(c.fence ? opaque : all), chosen, c.last))
                             << "level " << level << " at " << x << "," << y << " took " << chosen;
                     }
                 }
@@ -277,6 +279,105 @@ TEST_F(RealTextures, Wad3FenceKeepsItsHoles) {
             ASSERT_TRUE(isNearest(palette, own[pixels[i]], built.entry("{fence").levels[0][i], 0, 223)) << i;
         }
         ASSERT_TRUE(isNearest(palette, own[pixels[i]], built.entry("plain").levels[0][i], 0, 223)) << i;
+    }
+}
+
+// The old pixels a new one takes along a side, and their weights, from the
+// definitions: the area covered where the side shrinks, the straight line
+// between the two old pixels around the new one's centre where it grows.
+std::vector<std::pair<int, double>> referenceTaps(int from, int to, int i) {
+    std::vector<std::pair<int, double>> taps;
+    if (to <= from) {
+        const double begin = i * double(from) / to, end = (i + 1) * double(from) / to;
+        for (int j = static_cast<int>(std::floor(begin)); j < end; ++j) {
+            const double overlap = std::min(end, j + 1.0) - std::max(begin, double(j));
+            if (overlap > 1e-12) taps.emplace_back(j, overlap);
+        }
+    } else {
+        const double centre = (i + 0.5) * from / to - 0.5;
+        const int j = static_cast<int>(std::floor(centre));
+        const double t = centre - j;
+        taps.emplace_back(std::clamp(j, 0, from - 1), 1 - t);
+        taps.emplace_back(std::clamp(j + 1, 0, from - 1), t);
+    }
+    return taps;
+}
+
+// With --scale a picture of a size engines refuse takes the nearest they
+// take (a sky 256 by 128), its line says so, and each pixel is the nearest
+// colour to the resampling the definitions give, in linear light; a fence's
+// colours weighted by alpha, its holes where the alpha is below half.
+// Without it the line names the size and what --scale would make it.
+TEST_F(RealTextures, ScaledOnRequest) {
+    struct Case {
+        const char* name;
+        int width, height;     // the picture's
+        int scaledW, scaledH;  // the wad's
+    };
+    const Case cases[] = {
+        {"wall1", 100, 60, 96, 64},  // across shrinks, down grows
+        {"wall2", 24, 8, 32, 16},    // 8 more goes up, and at least 16
+        {"wall3", 5, 3, 16, 16},       {"sky2", 200, 100, 256, 128}, {"{bars", 40, 24, 48, 32},
+        {"wall4", 4095, 16, 4096, 16},  // the largest a picture may be, to the largest a texture may be
+    };
+    std::vector<TextureUse> uses;
+    std::vector<Image> images;
+    std::vector<std::vector<std::uint8_t>> alphas;
+    for (const Case& c : cases) {
+        images.push_back(noiseImage(c.width, c.height, static_cast<std::uint32_t>(c.width)));
+        std::vector<std::uint8_t> alpha;
+        for (int i = 0; i < c.width * c.height; ++i)
+            alpha.push_back(i % c.width < c.width / 2 ? 255 : (i / c.width) % 2 ? 0 : 255);
+        alphas.push_back(alpha);
+        writeFile(dir / "img" / (std::string(c.name) + ".png"), pngBytes(images.back(), alpha));
+        uses.push_back(use(c.name));
+    }
+    TextureOptions options = withPalette({"img"});
+    const Built plain = build(uses, options);
+    options.scale = true;
+    const Built scaled = build(uses, options);
+    EXPECT_FALSE(scaled.build.unusable);
+    EXPECT_TRUE(plain.build.unusable);
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.name);
+        const std::string file = pathIn(path("img"), std::string(c.name) + ".png");
+        const std::string from = decimalText(c.width) + "x" + decimalText(c.height);
+        const std::string to = decimalText(c.scaledW) + "x" + decimalText(c.scaledH);
+        EXPECT_EQ(scaled.build.lines[n], std::string(c.name) + ": 1 brush: " + file + " " + from + " scaled to " + to);
+        EXPECT_NE(plain.build.lines[n].find("placeholder (" + file + ": "), std::string::npos) << plain.build.lines[n];
+        EXPECT_NE(plain.build.lines[n].find(from), std::string::npos) << plain.build.lines[n];
+        EXPECT_NE(plain.build.lines[n].find("; --scale makes it " + to + ")"), std::string::npos)
+            << plain.build.lines[n];
+        const ReadTexture& t = scaled.entry(c.name);
+        ASSERT_EQ(t.width, static_cast<std::uint32_t>(c.scaledW));
+        ASSERT_EQ(t.height, static_cast<std::uint32_t>(c.scaledH));
+        if (c.width > 1000) continue;  // its size is the point; its pixels are as the others'
+        const bool fence = c.name[0] == '{';
+        for (int y = 0; y < c.scaledH; ++y) {
+            for (int x = y % 3; x < c.scaledW; x += 3) {  // a third of them, spread: enough to show a fault
+                std::vector<std::pair<Colour, double>> weighted;
+                double alpha = 0, total = 0;
+                for (const auto& [oldY, wy] : referenceTaps(c.height, c.scaledH, y)) {
+                    for (const auto& [oldX, wx] : referenceTaps(c.width, c.scaledW, x)) {
+                        const auto i = static_cast<std::size_t>(oldY * c.width + oldX);
+                        const double a = fence ? alphas[n][i] : 255.0;
+                        if (wx * wy * a > 0) weighted.emplace_back(images[n].pixels[i], wx * wy * a);
+                        alpha += wx * wy * a;
+                        total += wx * wy;
+                    }
+                }
+                const int chosen = t.levels[0][static_cast<std::size_t>(y * c.scaledW + x)];
+                alpha /= total;
+                if (std::fabs(alpha - 127.5) < 2) continue;  // either side of half, by rounding
+                if (alpha < 127.5) {
+                    ASSERT_EQ(chosen, 255) << x << "," << y;
+                    continue;
+                }
+                ASSERT_TRUE(nearestToMean(palette, linearMean(weighted), chosen, 223))
+                    << x << "," << y << " took " << chosen;
+            }
+        }
     }
 }
 
