@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -13,7 +15,9 @@
 
 #include "base/decimal.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "support/level_builder.h"
+#include "support/random_level.h"
 #include "support/run_binary.h"
 #include "support/texture_fixtures.h"
 #include "support/wad_reader.h"
@@ -21,6 +25,7 @@
 #include "wad/name_table.h"
 #include "wad/palette.h"
 #include "wad/placeholder.h"
+#include "wad/texture_list.h"
 #include "wad/texture_sources.h"
 #include "wad/wad_file.h"
 
@@ -454,6 +459,135 @@ TEST_F(RealTextures, SourcesInOrderThroughTheTable) {
         EXPECT_EQ(built.entry("door1").levels[0], placeholderPixels("door1"));
         EXPECT_EQ(built.entry("sky1").width, 256u);
     }
+}
+
+// Generated levels (the one random generator's brushes and entities, their
+// names mostly drawn from a pool in any letter case, the rest its own odd
+// texts), each with a folder of images, a WAD2, a WAD3 and a table, each
+// holding a random part of the names, given in a random order: every entry
+// of the wad comes from the first source, in that order, that has the name
+// the table says (or the level's own), with that source's pixels; the rest
+// are placeholders, and each line names the source.
+TEST_F(RealTextures, GeneratedLevelsTakeEachNameFromItsSource) {
+    const std::vector<std::string> pool{"wall1",  "floor_3", "*water1", "+0lava", "+1lava", "sky4",
+                                        "{grate", "metal5",  "crate6",  "door7",  "skip",   "+a_lift"};
+    enum Kind { Folder, Wad2, Wad3, Kinds };
+    std::array<int, Kinds> served{};  // over all the levels, so that each kind is seen to serve
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Random rng(seed);
+        LevelData level;
+        const int entities = static_cast<int>(rng.between(1, 4));
+        for (int e = 0; e < entities; ++e) level.entityTable.push_back(randomEntity(rng));
+        for (int b = static_cast<int>(rng.between(10, 60)); b > 0; --b) {
+            BrushRecord brush = randomBrush(rng, entities, Reach::Moderate);
+            if (rng.chance(0.8)) {
+                std::string name = pool[rng.below(pool.size())];
+                for (char& c : name) {
+                    if (rng.chance(0.3)) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                }
+                brush.texture = texture(name);
+            }
+            level.brushTable.push_back(brush);
+        }
+        // Which sources hold which names: a name k of the pool, or the name
+        // the table sends it to ("t" and k), has the signature index 1 + 3k + kind.
+        TempDir here;
+        fs::create_directory(here / "img");
+        writeFile(here / "palette.lmp", paletteBytes(palette));
+        std::vector<Lump> wad2, wad3;
+        std::vector<std::array<bool, Kinds>> holds(pool.size());
+        std::vector<std::string> sought(pool.size());
+        std::string table = "// generated\n";
+        for (std::size_t k = 0; k < pool.size(); ++k) {
+            const bool renamed = rng.chance(0.3);
+            sought[k] = renamed ? "t" + std::to_string(k) : pool[k];
+            if (renamed) table += pool[k] + " " + sought[k] + "\n";
+            const int width = pool[k] == "sky4" ? 256 : 16, height = pool[k] == "sky4" ? 128 : 16;
+            const auto index = [&](int kind) {
+                return static_cast<std::uint8_t>(1 + 3 * k + static_cast<std::size_t>(kind));
+            };
+            for (int kind = 0; kind < Kinds; ++kind) {
+                holds[k][static_cast<std::size_t>(kind)] = rng.chance(0.4);
+                if (!holds[k][static_cast<std::size_t>(kind)]) continue;
+                const auto pixels = static_cast<std::size_t>(width * height);
+                if (kind == Folder) {
+                    const std::vector<std::string> stems = imageFileStems(sought[k]);
+                    const std::string stem = stems[rng.below(stems.size() / 2)];  // not the _fbr ones
+                    writeFile(here / "img" / (stem + ".png"),
+                              pngBytes(Image{width, height, std::vector<Colour>(pixels, palette[index(kind)])}));
+                } else if (kind == Wad2) {
+                    std::vector<std::vector<std::uint8_t>> levels;
+                    for (int m = 0; m < 4; ++m) levels.emplace_back(pixels >> (2 * m), index(kind));
+                    wad2.push_back({sought[k], 0x44, miptexLump(sought[k], width, height, levels)});
+                } else {
+                    TestPalette own{};
+                    own[7] = palette[index(kind)];
+                    wad3.push_back({sought[k], 0x43,
+                                    wad3Lump(sought[k], width, height, std::vector<std::uint8_t>(pixels, 7), own)});
+                }
+            }
+        }
+        writeFile(here / "q.wad", wadFileBytes("WAD2", wad2));
+        writeFile(here / "hl.wad", wadFileBytes("WAD3", wad3));
+        writeFile(here / "names.txt", table);
+        std::array<int, Kinds> order{Folder, Wad2, Wad3};
+        for (std::size_t i = Kinds - 1; i > 0; --i) std::swap(order[i], order[rng.below(i + 1)]);
+        const char* const given[Kinds] = {"img", "q.wad", "hl.wad"};
+        TextureOptions options{{}, (here / "names.txt").string(), (here / "palette.lmp").string()};
+        for (const int kind : order) options.from.push_back((here / given[kind]).string());
+
+        const std::vector<TextureUse> uses = textureUses(level);
+        const Built built = build(uses, options);
+        EXPECT_FALSE(built.build.unusable);
+        // A placeholder is lettered with the name as the level spells it.
+        const auto placeholderOf = [&](const std::string& wadName) {
+            for (const TextureUse& u : uses) {
+                if (lowerAscii(u.name) == wadName) return placeholderPixels(u.name);
+                for (const std::string& frame : u.addedFrames) {
+                    if (lowerAscii(frame) == wadName) return placeholderPixels(frame);
+                }
+            }
+            return placeholderPixels(wadName);
+        };
+        std::size_t checked = 0;
+        for (const ReadTexture& entry : built.wad) {
+            const auto k =
+                static_cast<std::size_t>(std::find(pool.begin(), pool.end(), entry.entryName) - pool.begin());
+            if (k == pool.size()) {  // one of the generator's own names: no source has it
+                EXPECT_EQ(entry.levels[0], placeholderOf(entry.entryName)) << entry.entryName;
+                continue;
+            }
+            SCOPED_TRACE(entry.entryName);
+            int from = -1;
+            for (const int kind : order) {
+                if (from < 0 && holds[k][static_cast<std::size_t>(kind)]) from = kind;
+            }
+            // Its line: the source, and (table) where the table renamed it.
+            std::string origin = "placeholder (no source";
+            if (from == Wad2 || from == Wad3) origin = sought[k] + " in " + (here / given[from]).string();
+            if (from == Folder) origin = (here / "img").string();
+            bool said = false;
+            for (const std::string& line : built.build.lines) {
+                const bool its = line.rfind(entry.entryName + ":", 0) == 0 ||
+                                 (lowerAscii(line).rfind(entry.entryName + ":", 0) == 0);
+                said = said || (its && line.find(origin) != std::string::npos &&
+                                (from < 0 || (line.find(" (table)") != std::string::npos) == (sought[k] != pool[k])));
+            }
+            EXPECT_TRUE(said) << origin << "\n" << ::testing::PrintToString(built.build.lines);
+            if (from < 0) {
+                EXPECT_EQ(entry.levels[0], placeholderOf(entry.entryName));
+            } else {
+                ++served[static_cast<std::size_t>(from)];
+                const auto signature = static_cast<std::uint8_t>(1 + 3 * k + static_cast<std::size_t>(from));
+                for (const std::vector<std::uint8_t>& pixels : entry.levels)
+                    EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), signature));
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 0u);
+    }
+    for (const int n : served) EXPECT_GT(n, 0);
 }
 
 // Of two files one letter case apart, the one first in byte order, on
