@@ -42,7 +42,8 @@ ColourMatcher& matcher() {
     return instance;
 }
 
-void checkLevels(const RgbaImage& image, const std::vector<Picture>& levels, bool fence) {
+void checkLevels(const RgbaImage& image, const std::vector<Picture>& levels, Brightness brightness, bool fence) {
+    const int last = lastIndex(brightness, fence);
     if (levels.size() != 4) broken("four mip levels");
     for (std::size_t k = 0; k < 4; ++k) {
         if (levels[k].width != image.width >> k || levels[k].height != image.height >> k ||
@@ -50,8 +51,8 @@ void checkLevels(const RgbaImage& image, const std::vector<Picture>& levels, boo
             broken("each level half the one before");
         }
         for (std::uint8_t index : levels[k].pixels) {
-            if (index >= FullBrightFirst && !(fence && index == FenceHole)) {
-                broken("a lit picture takes no full-bright index but a fence's hole");
+            if (index > last && !(fence && index == FenceHole)) {
+                broken("an index the brightness allows (a lit picture no full-bright one), or a fence's hole");
             }
         }
     }
@@ -75,11 +76,11 @@ void convert(const RgbaImage& image, std::string_view name) {
             broken("a scaled picture of the size asked");
         }
         if (textureSizeProblem(name, scaled.width, scaled.height)) broken("a scaled size engines take");
-        checkLevels(scaled, palettedLevels(scaled, matcher(), Brightness::Lit, true), true);
+        checkLevels(scaled, palettedLevels(scaled, matcher(), Brightness::Lit, true), Brightness::Lit, true);
         return;
     }
-    checkLevels(image, palettedLevels(image, matcher(), Brightness::Lit), false);
-    checkLevels(image, palettedLevels(image, matcher(), Brightness::FullBright, true), true);
+    checkLevels(image, palettedLevels(image, matcher(), Brightness::Lit), Brightness::Lit, false);
+    checkLevels(image, palettedLevels(image, matcher(), Brightness::FullBright, true), Brightness::FullBright, true);
 }
 
 void checkImage(const ImageRead& read, std::string_view name) {

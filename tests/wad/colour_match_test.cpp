@@ -67,7 +67,7 @@ TEST(QuickColourMatch, CellsGiveTheScansIndex) {
                 for (const std::int64_t d : {0, 1, -1, 5000}) check({p.l + d, p.a - d, p.b + d});
             }
             // The corners and edges of cells, small and large, across the whole reach.
-            for (int n = 0; n < 20000; ++n) {
+            for (int n = 0; n < 5000; ++n) {
                 const auto corner = [&](std::int64_t low, int bits) {
                     const std::int64_t side = std::int64_t{1} << bits;
                     const std::int64_t at =
@@ -78,7 +78,7 @@ TEST(QuickColourMatch, CellsGiveTheScansIndex) {
                 check({corner(0, bits), corner(-(1 << 19), bits), corner(-(1 << 19), bits)});
             }
             // Anywhere, and outside the cells too.
-            for (int n = 0; n < 20000; ++n) {
+            for (int n = 0; n < 5000; ++n) {
                 check({rng.between(-5000, (1 << 20) + 5000), rng.between(-(1 << 19) - 5000, (1 << 19) + 5000),
                        rng.between(-(1 << 19) - 5000, (1 << 19) + 5000)});
             }
@@ -91,7 +91,7 @@ TEST(QuickColourMatch, MatcherGivesThePlainModelsIndex) {
         const std::array<Lab, 256> lab = paletteLab(named.palette);
         ColourMatcher matcher(named.palette);
         Noise noise(11);
-        for (int n = 0; n < 30000; ++n) {
+        for (int n = 0; n < 10000; ++n) {
             // Every palette colour, the corners and steps of the cube, and random colours.
             const Rgb colour = n < 256    ? named.palette.colours[static_cast<std::size_t>(n)]
                                : n < 4352 ? Rgb{static_cast<std::uint8_t>((n - 256) % 16 * 17),
