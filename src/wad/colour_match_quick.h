@@ -4,9 +4,11 @@
 //
 // The cube root. Past 2^15, x is cut to its top 13 to 15 bits i (a shift
 // of 3k, so that the root shifts by k) and the root read from a table of
-// cbrt(i) in 16 fraction bits, between i and i + 1 in a straight line; the
-// estimate is then stepped until r^3 <= x < (r + 1)^3, which makes the
-// result exact whatever the table holds (the estimate is within 1).
+// cbrt(i) in 16 fraction bits, between i and i + 1 in a straight line. The
+// estimate is never above the root and less than 3/32 below it (the proof
+// is at cubeRootFrom), so its whole part is the root unless its fraction is
+// that close to the next whole number; there it is stepped until
+// r^3 <= x < (r + 1)^3.
 //
 // The cells. OKLab is cut into cubes of 2^14 units on a side (of about 2^20
 // from black to white), and those into eighths of 2^17. For a cell B and a
@@ -36,9 +38,8 @@
 
 namespace tamro {
 
-// The largest r with r^3 <= x (x below 2^51): a floating-point estimate,
-// then stepped until exact, so that the result is the same on every
-// platform whatever its cube root rounds to; cubeRootByHalving is the plain one.
+// The largest r with r^3 <= x (x below 2^51), from the table as above, in
+// integers only; cubeRootByHalving is the plain one.
 std::int64_t cubeRootQuick(std::uint64_t x);
 
 // okLab with cubeRootQuick.
