@@ -99,12 +99,18 @@ void PaletteCells::make(Cell& cell, const std::int64_t low[3], int bits, std::ui
         nearBox[n] = nearSum;
         if (bound < 0 || farSum < bound) bound = farSum;
     }
-    const auto start = static_cast<std::uint32_t>(candidates_.size());
+    const auto kept =
+        static_cast<std::size_t>(std::count_if(nearBox.begin(), nearBox.begin() + static_cast<std::ptrdiff_t>(count),
+                                               [&](std::int64_t near) { return near <= bound; }));
+    cell.count = static_cast<std::uint16_t>(kept);
+    if (kept == count) {  // the same list: shared, not copied
+        cell.first = first;
+        return;
+    }
+    cell.first = static_cast<std::uint32_t>(candidates_.size());
     for (std::size_t n = 0; n < count; ++n) {
         if (nearBox[n] <= bound) candidates_.push_back(candidates_[first + n]);
     }
-    cell.first = start;
-    cell.count = static_cast<std::uint16_t>(candidates_.size() - start);
 }
 
 std::uint8_t PaletteCells::nearest(const Lab& want) {

@@ -24,7 +24,9 @@
 // candidates keeps the first of the nearest: the lowest index among all
 // equally near colours of the whole palette, as nearestByScan gives. Cells
 // are made the first time a colour falls in them; a colour outside the
-// cells (there is none in sRGB) is scanned against the whole palette.
+// cells (there is none in sRGB) is scanned against the whole palette. A
+// cell that keeps all of its larger cell's candidates shares their list,
+// so that a palette of many equal colours costs no more than one list.
 //
 // A fence's range (0..254) and the lit one (0..223) have cells of their own.
 #pragma once
