@@ -9,11 +9,11 @@
 // Each line's label holds the count of distinct colours and a checksum of
 // the wad's bytes, so that a faster build is seen to write the same wad;
 // the library prints the load average above the lines. Measured on one core
-// (taskset -c 14) at a load average of 34 to 39 on 15 cores: the palette
-// searched by lightness with a memo took 1.72 to 1.84 s of CPU for the
-// photographs (2.09 to 2.36 painted, 2.30 to 2.32 noise); the cells and the
-// table's cube root 1.09 to 1.12 s (1.03 to 1.06, 0.96 to 1.25), the same
-// checksums (docs/DEVELOPING.md).
+// (taskset -c 14), two interleaved rounds at a load average of 33 to 36 on
+// 15 cores: the palette searched by lightness with a memo took 1.41 to
+// 1.46 s of CPU for the photographs (1.58 to 1.70 painted, 1.84 to 1.91
+// noise); the cells and the table's cube root 0.86 to 0.89 s (0.84 to 0.91,
+// 0.83 to 0.84), the same checksums (docs/DEVELOPING.md).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
