@@ -9,11 +9,11 @@
 // Each line's label holds the count of distinct colours and a checksum of
 // the wad's bytes, so that a faster build is seen to write the same wad;
 // the library prints the load average above the lines. Measured on one core
-// (taskset -c 14), two interleaved rounds at a load average of 33 to 36 on
-// 15 cores: the palette searched by lightness with a memo took 1.41 to
-// 1.46 s of CPU for the photographs (1.58 to 1.70 painted, 1.84 to 1.91
-// noise); the cells and the table's cube root 0.86 to 0.89 s (0.84 to 0.91,
-// 0.83 to 0.84), the same checksums (docs/DEVELOPING.md).
+// (taskset -c 14), two interleaved rounds at a load average of 38 to 42 on
+// 15 cores: the palette searched by lightness with a memo took 1.51 to
+// 1.52 s of CPU for the photographs (1.75 to 1.76 painted, 2.03 to 2.05
+// noise); the cells and the table's cube root 0.77 to 0.78 s (0.74 to 0.75,
+// 0.72 to 0.75), the same checksums (docs/DEVELOPING.md).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

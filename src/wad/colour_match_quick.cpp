@@ -7,15 +7,15 @@ namespace tamro {
 
 namespace {
 
-constexpr int TableBits = 15;
+constexpr int TableBits = 12;  // 16 KiB: close at hand
 
-// floor(cbrt(i) * 2^16) for i up to 2^15: the integer cube root of i * 2^48.
+// floor(cbrt(i) * 2^16) for i up to 2^12: the integer cube root of i * 2^48.
 const std::vector<std::uint32_t>& rootTable() {
     static const std::vector<std::uint32_t> table = [] {
         std::vector<std::uint32_t> roots((std::size_t{1} << TableBits) + 1);
         for (std::size_t i = 0; i < roots.size(); ++i) {
             const std::uint64_t x = std::uint64_t{i} << 48;
-            std::uint64_t low = 0, high = std::uint64_t{1} << 21;  // 2^63 < high^3 < 2^64
+            std::uint64_t low = 0, high = std::uint64_t{1} << 21;  // x <= 2^60 < high^3 < 2^64
             while (high - low > 1) {
                 const std::uint64_t mid = (low + high) / 2;
                 (mid * mid * mid <= x ? low : high) = mid;
@@ -27,24 +27,25 @@ const std::vector<std::uint32_t>& rootTable() {
     return table;
 }
 
-// The root from the table. With i = x >> 3k and t = rest / 2^3k in [0, 1),
-// cbrt(x) = 2^k cbrt(i + t). The table is below cbrt by less than one of
-// its units (2^-16), and the straight line between i and i + 1 below the
-// curve (which bends down) by less than f''/8 = (2/9) i^(-5/3) / 8, under
-// 2^-23 for i >= 2^12; the product's floor loses one unit more. So the
-// estimate e (16 fraction bits, times 2^k) lies below 2^16 cbrt(x) by less
-// than 3 * 2^k units, at most 3 * 2^-5 of the root for x < 2^51 (k <= 12),
-// and never above it. Its whole part is then the root unless its fraction
-// is within 3/32 of the next whole number: only there is it checked.
+// The root from the table. Past 2^12, x >> 3k = i has 10 to 12 bits, and
+// with t = rest / 2^3k in [0, 1), cbrt(x) = 2^k cbrt(i + t). The table is
+// below cbrt by less than one of its units (2^-16), and the straight line
+// between i and i + 1 below the curve (which bends down) by less than
+// f''/8 = (2/9) i^(-5/3) / 8, under 2^-20 for i >= 2^9; the product's floor
+// loses one unit more. So the estimate e (16 fraction bits, times 2^k) lies
+// below 2^16 cbrt(x) by less than 3 * 2^k units, and never above it. Its
+// whole part is then the root unless its fraction is within 3 * 2^k units
+// of the next whole number (at most 3/8 of it for x < 2^51, k <= 13): only
+// there is it checked.
 inline std::int64_t cubeRootFrom(const std::uint32_t* table, std::uint64_t x) {
     const int width = std::bit_width(x);
     const int k = width > TableBits ? (width - TableBits + 2) / 3 : 0;
     const std::uint64_t i = x >> (3 * k), rest = x - (i << (3 * k));
-    // Past 2^15 i is at least 2^12, where a step of the table is below 2^7:
-    // rest * step stays below 2^(3k + 7), under 2^64 for every k (x < 2^51: k <= 12).
+    // Past 2^12 i is at least 2^9, where a step of the table is below 2^9:
+    // rest * step stays below 2^(3k + 9), under 2^64 for every k here.
     const std::uint64_t estimate = (table[i] + (k == 0 ? 0 : (rest * (table[i + 1] - table[i])) >> (3 * k))) << k;
     std::uint64_t r = estimate >> 16;
-    if ((estimate & 0xFFFF) < 0x10000 - 0x3000) return static_cast<std::int64_t>(r);
+    if ((estimate & 0xFFFF) + (std::uint64_t{3} << k) < 0x10000) return static_cast<std::int64_t>(r);
     while (r > 0 && r * r * r > x) --r;
     while ((r + 1) * (r + 1) * (r + 1) <= x) ++r;
     return static_cast<std::int64_t>(r);

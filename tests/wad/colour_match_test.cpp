@@ -111,7 +111,7 @@ TEST(QuickColourMatch, MatcherGivesThePlainModelsIndex) {
 TEST(QuickColourMatch, CubeRootAndSrgbBytes) {
     // Every linear value the averaging can give.
     for (std::uint32_t v = 0; v <= 65535; ++v) ASSERT_EQ(srgbByteQuick(v), srgbByte(v)) << v;
-    // Every value up to 2^16, where the table is read without a line.
+    // Every value up to 2^16: the table alone below 2^12, then its first lines.
     for (std::uint64_t x = 0; x <= 65536; ++x) ASSERT_EQ(cubeRootQuick(x), cubeRootByHalving(x)) << x;
     // Around every whole root up to 2^17 (x up to 2^51), where the estimate
     // is checked and a wrong step shows: the cube, its neighbours, and points
