@@ -1,6 +1,7 @@
-// wad_preview FILE.wad OUT.png: every texture of a wad side by side, each
-// at full size, as a PNG to look at. The wad holds palette indices only, so
-// the colours are the stand-in that tamro-view draws with (shownColour).
+// wad_preview FILE.wad OUT.png [PALETTE.lmp]: every texture of a wad side by
+// side, each at full size, as a PNG to look at. The wad holds palette indices
+// only, so the colours are those of the palette given (768 bytes), else the
+// stand-in that tamro-view draws with (shownColour).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -60,10 +61,24 @@ std::string zlibStored(const std::string& raw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wad_preview FILE.wad OUT.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: wad_preview FILE.wad OUT.png [PALETTE.lmp]\n");
         return 2;
     }
+    std::string palette;
+    if (argc == 4) {
+        std::ifstream lmp(argv[3], std::ios::binary);
+        palette.assign(std::istreambuf_iterator<char>(lmp), std::istreambuf_iterator<char>());
+        if (palette.size() != 768) {
+            std::fprintf(stderr, "wad_preview: %s is not a palette of 768 bytes\n", argv[3]);
+            return 2;
+        }
+    }
+    const auto colourOf = [&palette](std::uint8_t index) {
+        if (palette.empty()) return tamro::shownColour(index);
+        const auto channel = [&](int k) { return static_cast<std::uint8_t>(palette[3u * index + k]); };
+        return tamro::Rgb{channel(0), channel(1), channel(2)};
+    };
     std::ifstream in(argv[1], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<tamro::test::ReadTexture> textures = tamro::test::readWad(bytes);
@@ -79,7 +94,7 @@ int main(int argc, char** argv) {
     for (const auto& t : textures) {
         for (std::uint32_t y = 0; y < t.height; ++y) {
             for (std::uint32_t x = 0; x < t.width; ++x) {
-                const tamro::Rgb colour = tamro::shownColour(t.levels[0][y * t.width + x]);
+                const tamro::Rgb colour = colourOf(t.levels[0][y * t.width + x]);
                 const std::size_t at =
                     static_cast<std::size_t>(((Gap + static_cast<int>(y)) * width + x0 + static_cast<int>(x)) * 3);
                 rgb[at] = colour.red, rgb[at + 1] = colour.green, rgb[at + 2] = colour.blue;
