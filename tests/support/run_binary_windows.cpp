@@ -85,9 +85,21 @@ RunningProgram::RunningProgram(const fs::path& dir, const std::vector<std::strin
     start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     const std::string folder = dir.string();
-    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                                        &start, &process);
-    const DWORD startError = started ? 0 : GetLastError();
+    // Under Wine, a child that dies inside Wine's own start-up, before any of
+    // its code runs, fails CreateProcess with ERROR_INTERNAL_ERROR. The usual
+    // reason, the program break on Wine's shared user data page, is gone with
+    // Wine's preloader (scripts/windows-wine); a rarer one remains, about one
+    // suite run in a hundred on a loaded machine, its reason not yet known.
+    // The program under test never ran then, so its start is made again.
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt > 0) Sleep(250U * static_cast<DWORD>(attempt));
+        started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                 &start, &process);
+        startError = started ? 0 : GetLastError();
+        if (started || startError != ERROR_INTERNAL_ERROR) break;
+    }
     if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
     if (writeEnd != nullptr) CloseHandle(writeEnd);
     if (!started) {
