@@ -86,9 +86,11 @@ RunningProgram::RunningProgram(const fs::path& dir, const std::vector<std::strin
     PROCESS_INFORMATION process{};
     const std::string folder = dir.string();
     // Under Wine, a child that dies inside Wine's own start-up, before any of
-    // its code runs, fails CreateProcess with ERROR_INTERNAL_ERROR; seen when
-    // many tests start children at once on a loaded machine. The program
-    // under test never ran then, so its start is made again, a few times.
+    // its code runs, fails CreateProcess with ERROR_INTERNAL_ERROR. The usual
+    // reason, the program break on Wine's shared user data page, is gone with
+    // Wine's preloader (scripts/windows-wine); a rarer one remains, about one
+    // suite run in a hundred on a loaded machine, its reason not yet known.
+    // The program under test never ran then, so its start is made again.
     BOOL started = FALSE;
     DWORD startError = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
