@@ -4,16 +4,18 @@
 // reason, within its bounds: a decoded image no larger than MaxImageSide
 // each way with 4 bytes a pixel, a texture's levels inside its entry. A
 // small picture is also converted, so that the matching and the averaging
-// meet every size and colour. Any broken rule ends the process with abort().
+// meet every size and colour, as a fence too, and a small picture of a
+// size engines refuse is scaled first. Any broken rule ends the process with abort().
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-#include "wad/colour_match.h"
+#include "wad/colour_match_quick.h"
 #include "wad/image_decode.h"
 #include "wad/name_table.h"
 #include "wad/palette.h"
+#include "wad/picture_scale.h"
 #include "wad/texture_convert.h"
 #include "wad/wad_archive.h"
 
@@ -40,9 +42,8 @@ ColourMatcher& matcher() {
     return instance;
 }
 
-void convert(const RgbaImage& image, std::string_view name) {
-    if (image.width > 256 || image.height > 256 || textureSizeProblem(name, image.width, image.height)) return;
-    const std::vector<Picture> levels = palettedLevels(image, matcher(), Brightness::Lit);
+void checkLevels(const RgbaImage& image, const std::vector<Picture>& levels, Brightness brightness, bool fence) {
+    const int last = lastIndex(brightness, fence);
     if (levels.size() != 4) broken("four mip levels");
     for (std::size_t k = 0; k < 4; ++k) {
         if (levels[k].width != image.width >> k || levels[k].height != image.height >> k ||
@@ -50,9 +51,36 @@ void convert(const RgbaImage& image, std::string_view name) {
             broken("each level half the one before");
         }
         for (std::uint8_t index : levels[k].pixels) {
-            if (index >= FullBrightFirst) broken("a lit picture takes no full-bright index");
+            if (index > last && !(fence && index == FenceHole)) {
+                broken("an index the brightness allows (a lit picture no full-bright one), or a fence's hole");
+            }
         }
     }
+    if (fence) {
+        for (std::size_t i = 0; i < levels[0].pixels.size(); ++i) {
+            if ((levels[0].pixels[i] == FenceHole) != (image.rgba[4 * i + 3] < 128))
+                broken("a hole where alpha is below half");
+        }
+    }
+}
+
+void convert(const RgbaImage& image, std::string_view name) {
+    if (image.width > 256 || image.height > 256) return;
+    if (textureSizeProblem(name, image.width, image.height)) {
+        // As --scale does; small pictures only, the scaling is slow beside the rest.
+        if (image.width > 64 || image.height > 64) return;
+        const TextureSize size = acceptedSize(name, image.width, image.height);
+        const RgbaImage scaled = scaledPicture(image, size, true);
+        if (scaled.width != size.width || scaled.height != size.height ||
+            scaled.rgba.size() != std::size_t{4} * static_cast<std::size_t>(size.width * size.height)) {
+            broken("a scaled picture of the size asked");
+        }
+        if (textureSizeProblem(name, scaled.width, scaled.height)) broken("a scaled size engines take");
+        checkLevels(scaled, palettedLevels(scaled, matcher(), Brightness::Lit, true), Brightness::Lit, true);
+        return;
+    }
+    checkLevels(image, palettedLevels(image, matcher(), Brightness::Lit), Brightness::Lit, false);
+    checkLevels(image, palettedLevels(image, matcher(), Brightness::FullBright, true), Brightness::FullBright, true);
 }
 
 void checkImage(const ImageRead& read, std::string_view name) {

@@ -38,6 +38,8 @@ constexpr tamro::CompanionInfo Info{
     "                   source given that has a name gives its texture, the rest stay placeholders\n"
     "  --names FILE     lines 'old new': look for new where the level has old (qbsp's -texturedefs)\n"
     "  --palette FILE   the game's gfx/palette.lmp or its pak0.pak, to convert images into\n"
+    "  --scale          scale a picture whose size engines refuse to the nearest they take\n"
+    "                   (multiples of 16; a sky 256x128), else it stays a placeholder\n"
     "  --names-skeleton print the table of the level's names to fill in; no wad is written\n"
     "Status: 0 every name written, 1 some left out or a source unusable, or tamro's error number.\n"
     "  --help     this text\n"

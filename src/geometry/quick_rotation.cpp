@@ -15,6 +15,8 @@
 #include "geometry/quick_rotation.h"
 
 #include "geometry/angle_cache.h"
+#include "geometry/quick_radians.h"
+#include "numeric/sine_cosine.h"
 
 namespace tamro {
 
@@ -72,8 +74,9 @@ struct QuickPair {
     QuickTurn quick;
 };
 
+// turnOf's turn, with the radian value made by quickRadians.
 QuickPair quickPairOf(const Real6& angle) {
-    const SineCosine plain = turnOf(angle);
+    const SineCosine plain = sineCosine(quickRadians(angle));
     return {plain, quickTurnOf(plain)};
 }
 

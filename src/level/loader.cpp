@@ -85,6 +85,13 @@ SourceFile loadRecords(std::string name, platform::Access access, std::vector<Re
     // A FIFO or a device has no size and may never end: refuse it as access denied.
     if (!kind.regular) fatalError(errnum::AccessDenied, sites.notRegular);
 
+    // Room for every record the size promises, taken once: growing the table
+    // record by record copies it and touches fresh pages at each doubling.
+    // Capped, so that a file far larger than its records ever are asks for
+    // no more than a level could hold; the table grows past that if need be.
+    constexpr std::uint64_t ReserveCap = std::uint64_t{1} << 16;
+    const std::uint64_t promised = kind.size / Size + 1;
+    table.reserve(table.size() + static_cast<std::size_t>(promised < ReserveCap ? promised : ReserveCap));
     std::array<std::uint8_t, Size> bytes;
     std::uint64_t position = 0;
     do {

@@ -1,6 +1,6 @@
 // The six face lines of a brush block written into one array: the bytes of
-// faceLines (map_writer.h), made with a two-digit table and no string
-// appends, for the writer's hot loop. Why the bytes are the same: face_lines.cpp.
+// faceLines (map_writer.h), made with no string appends, for the writer's
+// hot loop. Why the bytes are the same: face_lines.cpp.
 #pragma once
 
 #include <array>

@@ -43,6 +43,11 @@ void MapFile::writeLines(std::string_view lines) {
 }
 
 void MapFile::append(std::string_view bytes) {
+    if (bytes.size() < buffer_.size() - used_) {  // fits with room to spare: no hand-over
+        std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+        return;
+    }
     while (!bytes.empty()) {
         const std::size_t room = buffer_.size() - used_;
         const std::size_t take = bytes.size() < room ? bytes.size() : room;

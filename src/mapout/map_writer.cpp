@@ -1,5 +1,6 @@
 #include "mapout/map_writer.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -12,23 +13,6 @@
 namespace tamro {
 
 namespace {
-
-constexpr std::string_view FaceTail = " 0 0 0 1.0 1.0";
-
-// "( X Y Z )": at most 24 characters, "( -32768 -32768 -32768 )".
-constexpr std::size_t CornerRoom = 24;
-
-std::size_t putCorner(char* out, const Point& p) {
-    std::size_t n = 0;
-    out[n++] = '(';
-    for (const std::int16_t value : {p.x, p.y, p.z}) {
-        out[n++] = ' ';
-        n += putDecimal(out + n, value);
-    }
-    out[n++] = ' ';
-    out[n++] = ')';
-    return n;
-}
 
 // The brush block. Its "   {" line goes out before the corners are
 // computed, so a brush that fails leaves on disk what came before it; the
@@ -68,26 +52,41 @@ OwnedBrushes ownedBrushes(const LevelData& level) {
     return owned;
 }
 
-void writeEntity(MapFile& file, const LevelData& level, const OwnedBrushes& owned, std::size_t index,
-                 std::string& line) {
-    const EntityRecord& entity = level.entityTable[index];
-    file.writeLine("{");
+// "{", the key lines and the origin line of an entity, each with CR LF: at
+// most 3 + 6 * 53 + 34 bytes, the origin line being at its longest
+// ' "origin" "-32768 -32768 -32768"'. Gathered in one array and handed on
+// as one piece, which hands the file the same bytes at the same moments as
+// line by line.
+constexpr std::size_t EntityHeadRoom = 3 + KeyLineCount * (1 + KeyLineRoom + 2) + 34;
+
+std::size_t putEntityHead(char* out, const EntityRecord& entity) {
+    std::size_t n = 0;
+    const auto put = [&](std::string_view text) {
+        std::memcpy(out + n, text.data(), text.size());
+        n += text.size();
+    };
+    put("{\r\n");
     for (const LengthText<KeyLineRoom>& key : entity.keyLines) {
         if (key.text().empty()) continue;
-        line.assign(" ");
-        line += key.text();
-        file.writeLine(line);
+        put(" ");
+        put(key.text());
+        put("\r\n");
     }
     if (entity.originFlag == 1) {
-        line.assign(" \"origin\" \"");
-        appendDecimal(line, entity.originX);
-        line += ' ';
-        appendDecimal(line, entity.originY);
-        line += ' ';
-        appendDecimal(line, entity.originZ);
-        line += '"';
-        file.writeLine(line);
+        put(" \"origin\" \"");
+        n += putDecimal(out + n, entity.originX);
+        put(" ");
+        n += putDecimal(out + n, entity.originY);
+        put(" ");
+        n += putDecimal(out + n, entity.originZ);
+        put("\"\r\n");
     }
+    return n;
+}
+
+void writeEntity(MapFile& file, const LevelData& level, const OwnedBrushes& owned, std::size_t index) {
+    std::array<char, EntityHeadRoom> head;
+    file.writeLines(std::string_view(head.data(), putEntityHead(head.data(), level.entityTable[index])));
     for (std::size_t k = owned.start[index]; k < owned.start[index + 1]; ++k) {
         writeBrush(file, level.brushTable[owned.order[k]]);
     }
@@ -121,8 +120,7 @@ std::string cornerText(const Point& corner) {
 void writeMap(const LevelData& level, const std::string& outputName) {
     MapFile file(outputName);
     const OwnedBrushes owned = ownedBrushes(level);
-    std::string line;
-    for (std::size_t e = 0; e < level.entityCount(); ++e) writeEntity(file, level, owned, e, line);
+    for (std::size_t e = 0; e < level.entityCount(); ++e) writeEntity(file, level, owned, e);
     file.close();
 }
 

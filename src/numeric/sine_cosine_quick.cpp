@@ -35,14 +35,22 @@ using fixed::StepsPerRadian;
 using fixed::TwoOverPi64;
 
 // Bounds on the error of the fixed-point sine and cosine, in units of
-// 2^-127. The reduction, the table (half a unit per entry) and the products
-// (under 3 units each, with what they carry) give at most 21 units; 64 are
-// allowed. The series are cut after z^3 and b^7 (z = b^2), which leaves out
-// less than z^4/8! + b^9/9! (alternating series of falling terms). With the
-// computed z < 2^(w - 127), and b^2 at most 3 units above it, that is below
-// 2^(4(w - 127) + 114) units (below one unit when w < 5); 2^(4(w - 127) + 116)
-// is taken: 2^-83 at most, for |b| <= 2^-9, and far less for small b, whose
-// sine is small too.
+// 2^-127. Each product is under 6 units below the exact one (operator* in
+// sine_cosine_tables.h), each 1/n! under 1 unit below, each table entry
+// within half a unit, and r (so b) within 1.01 units. Step by step, with
+// |b| <= 2^-9 (z <= 2^-18): z within 6.01; the sine chain's 1/5! - z/7!
+// within 7.01 and 1/3! - z(...) within 7.1, then 1 - z(...) within 7.1 and
+// b times it within 6 + 0.02 + 1.01, so sin b within 7.1; the cosine
+// chain's 1/4! - z/6! within 7.01, 1/2 - z(...) within 6.3, 1 - z(...)
+// within 6 + 6.01/2 + a little, so cos b within 9.1. The four products of
+// the angle-sum formulas are within 6 + 0.5 + 9.1 (sin a cos b, cos a
+// cos b) and 6 + 0.5 + 7.1 (cos a sin b, sin a sin b), so the sums within
+// 27 units; 64 are allowed. The series are cut after z^3 and b^7, which
+// leaves out less than z^4/8! + b^9/9! (alternating series of falling
+// terms). With the computed z < 2^(w - 127), and b^2 at most 7 units above
+// it, that is below 2^(4(w - 127) + 116) units, and below one unit when
+// w <= 98, which is what seriesBound takes: 2^-83 at most, for |b| <= 2^-9,
+// and far less for small b, whose sine is small too.
 constexpr std::uint64_t ArithmeticBound = 64;
 
 std::uint64_t seriesBound(const Fixed& z) {
@@ -51,19 +59,36 @@ std::uint64_t seriesBound(const Fixed& z) {
     return power <= 0 ? 1 : std::uint64_t{1} << power;
 }
 
-// The nearest extended value to y / 2^127 (y not zero), ties to even.
-Extended roundFixed(const Fixed& y) {
-    const int zeros = y.hi != 0 ? std::countl_zero(y.hi) : 64 + std::countl_zero(y.lo);
-    const Wide shifted = shiftLeft(Wide{y.hi, y.lo}, static_cast<std::uint32_t>(zeros));
-    return roundExtended(false, ExtendedBias - zeros, shifted.hi, shifted.lo);
-}
-
-// The correctly rounded magnitude, when [y - bound, y + bound] decides it.
+// The correctly rounded magnitude of y / 2^127, when every value within
+// `error` units of y rounds to it. With y's leading one at bit p (p >= 64,
+// else a 64-bit result would be exact and the interval could not be one
+// value), the extended value keeps bits p..p-63 and the L = p - 63 bits
+// below are the tail t, against half = 2^(L-1). When error <= t, t + error
+// < 2^L and |t - half| > error, every value of [y - error, y + error] has
+// the same kept bits and lies on the same side of the half-way point, with
+// no tie: all round alike, to the kept bits, plus one when t > half (a
+// carry out of the 64 bits gives 2^(p+1), the exponent one up). The test is
+// that of rounding y - error and y + error separately and comparing.
 bool roundProven(const Fixed& y, std::uint64_t error, Extended& result) {
-    const Fixed bound{0, error};
-    if (!(bound < y)) return false;
-    result = roundFixed(y - bound);
-    return result == roundFixed(y + bound);
+    if (y.hi == 0) return false;
+    const int zeros = std::countl_zero(y.hi);  // p = 127 - zeros >= 64
+    const Wide shifted = shiftLeft(Wide{y.hi, y.lo}, static_cast<std::uint32_t>(zeros));
+    // The tail is shifted.lo >> zeros; compare at that scale without
+    // shifting it down: error << zeros stays exact while error < 2^(64 - zeros).
+    if (zeros + std::bit_width(error) >= 64) return false;
+    const std::uint64_t tail = shifted.lo, scaledError = error << zeros;
+    constexpr std::uint64_t Half = std::uint64_t{1} << 63;
+    if (tail < scaledError || ~tail < scaledError) return false;  // ~tail = 2^64 - 1 - tail
+    const std::uint64_t distance = tail > Half ? tail - Half : Half - tail;
+    if (distance <= scaledError) return false;
+    std::uint64_t significand = shifted.hi;
+    std::int32_t exponent = ExtendedBias - zeros;
+    if (tail > Half && ++significand == 0) {
+        significand = std::uint64_t{1} << 63;
+        ++exponent;
+    }
+    result = Extended{false, static_cast<std::uint16_t>(exponent), significand};
+    return true;
 }
 
 // sin b and cos b for 0 <= b <= 2^-9, by their series up to b^7 and b^6, in

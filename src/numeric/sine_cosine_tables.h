@@ -29,21 +29,23 @@ constexpr Fixed operator-(const Fixed& a, const Fixed& b) {
     return Fixed{a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};
 }
 
-// The product of two values of at most 1, truncated: less than 3 units
-// (of 2^-127) below the exact product (the low-by-low word is left out).
+// The product of two values of at most 1, truncated: less than 6 units (of
+// 2^-127) below the exact product. Of A * B = hh 2^128 + (hl + lh) 2^64 + ll
+// (A = a.hi 2^64 + a.lo, likewise B), the value in units is A * B / 2^127;
+// left out are ll (below 2^128, so 2 units) and the low words of hl and lh
+// (each below 2^64 at 2^64, so 2 units each). What is left is exact, summed
+// with its carries, so the result is at most the product and less than 6
+// units below it. A * B <= 2^254 keeps the high word below 2^63.
 inline Fixed operator*(const Fixed& a, const Fixed& b) {
-    const Wide hh = multiply64(a.hi, b.hi), hl = multiply64(a.hi, b.lo), lh = multiply64(a.lo, b.hi);
-    const std::uint64_t s1 = hl.lo + lh.lo;
-    const std::uint64_t c1 = s1 < hl.lo ? 1u : 0u;
-    std::uint64_t s2 = hh.lo + hl.hi;
+    const Wide hh = multiply64(a.hi, b.hi);
+    const std::uint64_t hl = multiply64(a.hi, b.lo).hi, lh = multiply64(a.lo, b.hi).hi;
+    std::uint64_t s2 = hh.lo + hl;
     std::uint64_t c2 = s2 < hh.lo ? 1u : 0u;
-    s2 += lh.hi;
-    c2 += s2 < lh.hi ? 1u : 0u;
-    s2 += c1;
-    c2 += s2 < c1 ? 1u : 0u;
+    s2 += lh;
+    c2 += s2 < lh ? 1u : 0u;
     const std::uint64_t s3 = hh.hi + c2;
-    // (s3, s2, s1) * 2^64 / 2^127
-    return Fixed{(s3 << 1) | (s2 >> 63), (s2 << 1) | (s1 >> 63)};
+    // (s3, s2) * 2^128 / 2^127
+    return Fixed{(s3 << 1) | (s2 >> 63), s2 << 1};
 }
 
 // floor(a / d), by 32-bit steps.

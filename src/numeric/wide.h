@@ -1,6 +1,8 @@
 // 128-bit unsigned values as two 64-bit words, for the exact intermediate
 // results of the extended arithmetic and the fixed-point sine and cosine.
-// Plain integer code: no compiler extension, the same bits everywhere.
+// Plain integer code, the same bits everywhere; the one product below may
+// come from the compiler's 128-bit integer where it has one, which gives
+// the same exact product.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +15,30 @@ struct Wide {
 };
 
 // Takes any two 64-bit values; gives their exact 128-bit product, made from
-// four 32-by-32-bit products (no wider type). Never overflows.
-inline Wide multiply64(std::uint64_t a, std::uint64_t b) {
+// four 32-by-32-bit products (no wider type). Never overflows. The path of
+// every target without a 128-bit integer (32-bit ones, MSVC); the tests
+// hold the two paths to the same bits where both exist.
+constexpr Wide multiply64Portable(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
     const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
     const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
     const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
     return Wide{hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xFFFFFFFFu)};
 }
+
+#if defined(__SIZEOF_INT128__)
+inline constexpr bool HasNativeProduct = true;
+// The exact product of two values below 2^64 is below 2^128: it fits, and
+// the two words are the portable path's.
+constexpr Wide multiply64(std::uint64_t a, std::uint64_t b) {
+    __extension__ using Unsigned128 = unsigned __int128;
+    const Unsigned128 product = Unsigned128{a} * b;
+    return Wide{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+}
+#else
+inline constexpr bool HasNativeProduct = false;
+constexpr Wide multiply64(std::uint64_t a, std::uint64_t b) { return multiply64Portable(a, b); }
+#endif
 
 // Takes any `dist`, 0 and 128 or more included; gives x >> dist with every
 // bit shifted out OR-ed into bit 0 ("jamming"), so that a later rounding

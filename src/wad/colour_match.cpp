@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "wad/colour_match_quick.h"
-
 namespace tamro {
 
-namespace {
-
-// The sRGB transfer curve, decoded: round(65535 * linear(i / 255)).
-constexpr std::array<std::uint16_t, 256> LinearTable{
+constexpr std::array<std::uint16_t, 256> LinearLightTable{
     0,     20,    40,    60,    80,    99,    119,   139,   159,   179,   199,   219,   241,   264,   288,   313,
     340,   367,   396,   427,   458,   491,   526,   562,   599,   637,   677,   718,   761,   805,   851,   898,
     947,   997,   1048,  1101,  1156,  1212,  1270,  1330,  1391,  1453,  1517,  1583,  1651,  1720,  1790,  1863,
@@ -28,8 +23,6 @@ constexpr std::array<std::uint16_t, 256> LinearTable{
     57105, 57646, 58190, 58737, 59287, 59840, 60396, 60955, 61517, 62082, 62650, 63221, 63795, 64372, 64952, 65535,
 };
 
-}  // namespace
-
 std::int64_t cubeRootByHalving(std::uint64_t x) {
     std::uint64_t low = 0, high = 1u << 17;  // high^3 is past every x given
     while (high - low > 1) {
@@ -39,70 +32,36 @@ std::int64_t cubeRootByHalving(std::uint64_t x) {
     return static_cast<std::int64_t>(low);
 }
 
-namespace {
-
-// OKLab's two matrices, times 2^14, rounded.
-constexpr std::int64_t ToLms[3][3] = {{6754, 8787, 843}, {3472, 11153, 1760}, {1447, 4616, 10322}};
-constexpr std::int64_t ToLab[3][3] = {{3448, 13003, -67}, {32408, -39790, 7383}, {424, 12825, -13249}};
-
-}  // namespace
-
-std::uint16_t linearLight(std::uint8_t srgb) { return LinearTable[srgb]; }
-
 std::uint8_t srgbByte(std::uint32_t linear) {
-    const auto above = std::lower_bound(LinearTable.begin(), LinearTable.end(), linear);
-    if (above == LinearTable.end()) return 255;
-    if (above == LinearTable.begin()) return 0;
+    const auto above = std::lower_bound(LinearLightTable.begin(), LinearLightTable.end(), linear);
+    if (above == LinearLightTable.end()) return 255;
+    if (above == LinearLightTable.begin()) return 0;
     const std::uint32_t high = *above, low = *(above - 1);
-    const auto index = static_cast<std::uint8_t>(above - LinearTable.begin());
+    const auto index = static_cast<std::uint8_t>(above - LinearLightTable.begin());
     return linear - low <= high - linear ? static_cast<std::uint8_t>(index - 1) : index;
 }
 
 Lab okLab(Rgb colour) {
-    const std::int64_t rgb[3] = {linearLight(colour.red), linearLight(colour.green), linearLight(colour.blue)};
+    const std::int64_t linear[3] = {linearLight(colour.red), linearLight(colour.green), linearLight(colour.blue)};
     std::int64_t root[3];
-    for (int i = 0; i < 3; ++i) {
-        const std::int64_t lms = ToLms[i][0] * rgb[0] + ToLms[i][1] * rgb[1] + ToLms[i][2] * rgb[2];
-        root[i] = cubeRootQuick(static_cast<std::uint64_t>(lms) << 18);  // at most 2^16
-    }
-    std::int64_t out[3];
-    for (int i = 0; i < 3; ++i) out[i] = (ToLab[i][0] * root[0] + ToLab[i][1] * root[1] + ToLab[i][2] * root[2]) >> 10;
-    return {out[0], out[1], out[2]};
+    for (int i = 0; i < 3; ++i) root[i] = cubeRootByHalving(static_cast<std::uint64_t>(coneResponse(i, linear)) << 18);
+    return labOfRoots(root);
 }
 
 std::uint8_t nearestByScan(const std::array<Lab, 256>& lab, const Lab& want, int last) {
     int best = 0;
     std::int64_t bestDistance = -1;
     for (int i = 0; i <= last; ++i) {
-        const Lab& have = lab[static_cast<std::size_t>(i)];
-        const std::int64_t dl = have.l - want.l, da = have.a - want.a, db = have.b - want.b;
-        const std::int64_t distance = dl * dl + da * da + db * db;
+        const std::int64_t distance = labDistance(lab[static_cast<std::size_t>(i)], want);
         if (bestDistance < 0 || distance < bestDistance) best = i, bestDistance = distance;
     }
     return static_cast<std::uint8_t>(best);
 }
 
-ColourMatcher::ColourMatcher(const Palette& palette) : lab_(std::make_unique<std::array<Lab, 256>>()) {
-    for (std::size_t i = 0; i < 256; ++i) (*lab_)[i] = okLab(palette.colours[i]);
-    lit_ = std::make_unique<LightnessOrder>(*lab_, FullBrightFirst - 1);
-    all_ = std::make_unique<LightnessOrder>(*lab_, 255);
-}
-
-ColourMatcher::~ColourMatcher() = default;
-ColourMatcher::ColourMatcher(ColourMatcher&&) noexcept = default;
-
-std::uint8_t ColourMatcher::nearest(Rgb colour, Brightness brightness) {
-    const bool fullBright = brightness == Brightness::FullBright;
-    std::vector<std::uint64_t>& memo = memo_[fullBright ? 1 : 0];
-    if (memo.empty()) memo.assign(MemoSlots, 0);
-    const std::uint64_t key = std::uint64_t{colour.red} << 16 | std::uint64_t{colour.green} << 8 | colour.blue;
-    // One slot a colour, by a multiplicative hash; a slot holds key + 1 and
-    // the index, so an empty slot (0) matches no colour.
-    std::uint64_t& slot = memo[static_cast<std::size_t>((key * 2654435761u) >> 8 & (MemoSlots - 1))];
-    if (slot >> 8 == key + 1) return static_cast<std::uint8_t>(slot & 0xFF);
-    const std::uint8_t index = (fullBright ? *all_ : *lit_).nearest(okLab(colour));
-    slot = (key + 1) << 8 | index;
-    return index;
+std::array<Lab, 256> paletteLab(const Palette& palette) {
+    std::array<Lab, 256> lab{};
+    for (std::size_t i = 0; i < 256; ++i) lab[i] = okLab(palette.colours[i]);
+    return lab;
 }
 
 }  // namespace tamro

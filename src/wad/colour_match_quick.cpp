@@ -1,24 +1,67 @@
 #include "wad/colour_match_quick.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 
 namespace tamro {
 
 namespace {
 
-std::int64_t distance(const Lab& p, const Lab& q) {
-    const std::int64_t dl = p.l - q.l, da = p.a - q.a, db = p.b - q.b;
-    return dl * dl + da * da + db * db;
+constexpr int TableBits = 12;  // 16 KiB: close at hand
+
+// floor(cbrt(i) * 2^16) for i up to 2^12: the integer cube root of i * 2^48.
+const std::vector<std::uint32_t>& rootTable() {
+    static const std::vector<std::uint32_t> table = [] {
+        std::vector<std::uint32_t> roots((std::size_t{1} << TableBits) + 1);
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            const std::uint64_t x = std::uint64_t{i} << 48;
+            std::uint64_t low = 0, high = std::uint64_t{1} << 21;  // x <= 2^60 < high^3 < 2^64
+            while (high - low > 1) {
+                const std::uint64_t mid = (low + high) / 2;
+                (mid * mid * mid <= x ? low : high) = mid;
+            }
+            roots[i] = static_cast<std::uint32_t>(low);
+        }
+        return roots;
+    }();
+    return table;
+}
+
+// The root from the table. Past 2^12, x >> 3k = i has 10 to 12 bits, and
+// with t = rest / 2^3k in [0, 1), cbrt(x) = 2^k cbrt(i + t). The table is
+// below cbrt by less than one of its units (2^-16), and the straight line
+// between i and i + 1 below the curve (which bends down) by less than
+// f''/8 = (2/9) i^(-5/3) / 8, under 2^-20 for i >= 2^9; the product's floor
+// loses one unit more. So the estimate e (16 fraction bits, times 2^k) lies
+// below 2^16 cbrt(x) by less than 3 * 2^k units, and never above it. Its
+// whole part is then the root unless its fraction is within 3 * 2^k units
+// of the next whole number (at most 3/8 of it for x < 2^51, k <= 13): only
+// there is it checked.
+inline std::int64_t cubeRootFrom(const std::uint32_t* table, std::uint64_t x) {
+    const int width = std::bit_width(x);
+    const int k = width > TableBits ? (width - TableBits + 2) / 3 : 0;
+    const std::uint64_t i = x >> (3 * k), rest = x - (i << (3 * k));
+    // Past 2^12 i is at least 2^9, where a step of the table is below 2^9:
+    // rest * step stays below 2^(3k + 9), under 2^64 for every k here.
+    const std::uint64_t estimate = (table[i] + (k == 0 ? 0 : (rest * (table[i + 1] - table[i])) >> (3 * k))) << k;
+    std::uint64_t r = estimate >> 16;
+    if ((estimate & 0xFFFF) + (std::uint64_t{3} << k) < 0x10000) return static_cast<std::int64_t>(r);
+    while (r > 0 && r * r * r > x) --r;
+    while ((r + 1) * (r + 1) * (r + 1) <= x) ++r;
+    return static_cast<std::int64_t>(r);
 }
 
 }  // namespace
 
-std::int64_t cubeRootQuick(std::uint64_t x) {
-    auto r = static_cast<std::uint64_t>(std::cbrt(static_cast<double>(x)));
-    while (r > 0 && r * r * r > x) --r;
-    while ((r + 1) * (r + 1) * (r + 1) <= x) ++r;
-    return static_cast<std::int64_t>(r);
+std::int64_t cubeRootQuick(std::uint64_t x) { return cubeRootFrom(rootTable().data(), x); }
+
+Lab okLabQuick(Rgb colour) {
+    const std::uint32_t* table = rootTable().data();
+    const std::int64_t linear[3] = {linearLight(colour.red), linearLight(colour.green), linearLight(colour.blue)};
+    std::int64_t root[3];
+    for (int i = 0; i < 3; ++i)
+        root[i] = cubeRootFrom(table, static_cast<std::uint64_t>(coneResponse(i, linear)) << 18);
+    return labOfRoots(root);
 }
 
 std::uint8_t srgbByteQuick(std::uint32_t linear) {
@@ -30,47 +73,98 @@ std::uint8_t srgbByteQuick(std::uint32_t linear) {
     return linear < table.size() ? table[linear] : 255;
 }
 
-LightnessOrder::LightnessOrder(const std::array<Lab, 256>& lab, int last) : lab_(lab) {
-    for (int i = 0; i <= last; ++i) order_.push_back(static_cast<std::uint8_t>(i));
-    std::stable_sort(order_.begin(), order_.end(), [&](std::uint8_t x, std::uint8_t y) { return lab[x].l < lab[y].l; });
+PaletteCells::PaletteCells(const std::array<Lab, 256>& lab, int last)
+    : lab_(lab),
+      last_(last),
+      small_(std::size_t{1} << (3 * (ReachBits - SmallBits))),
+      large_(std::size_t{1} << (3 * (ReachBits - LargeBits))) {
+    // The whole palette first: the candidates of every large cell.
+    for (int i = 0; i <= last; ++i) candidates_.push_back(static_cast<std::uint8_t>(i));
 }
 
-std::uint8_t LightnessOrder::nearest(const Lab& want) const {
-    // The first colour at least as light as the wanted one.
-    const auto start =
-        std::partition_point(order_.begin(), order_.end(), [&](std::uint8_t i) { return lab_[i].l < want.l; });
-    std::int64_t best = -1;
-    std::uint8_t bestIndex = 0;
-    const auto consider = [&](std::uint8_t i) {
-        const std::int64_t d = distance(lab_[i], want);
-        if (best < 0 || d < best || (d == best && i < bestIndex)) best = d, bestIndex = i;
-    };
-    const auto farOff = [&](std::uint8_t i) {
-        const std::int64_t dl = lab_[i].l - want.l;
-        return best >= 0 && dl * dl > best;
-    };
-    auto up = start;
-    auto down = start;
-    bool upOpen = up != order_.end(), downOpen = down != order_.begin();
-    while (upOpen || downOpen) {
-        if (upOpen) {
-            if (farOff(*up)) {
-                upOpen = false;
-            } else {
-                consider(*up);
-                upOpen = ++up != order_.end();
-            }
+void PaletteCells::make(Cell& cell, const std::int64_t low[3], int bits, std::uint32_t first, std::size_t count) {
+    const std::int64_t high[3] = {low[0] + (std::int64_t{1} << bits) - 1, low[1] + (std::int64_t{1} << bits) - 1,
+                                  low[2] + (std::int64_t{1} << bits) - 1};
+    std::array<std::int64_t, 256> nearBox{};
+    std::int64_t bound = -1;  // U: the least distance to the cell's furthest corner
+    for (std::size_t n = 0; n < count; ++n) {
+        const Lab& p = lab_[candidates_[first + n]];
+        const std::int64_t v[3] = {p.l, p.a, p.b};
+        std::int64_t nearSum = 0, farSum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const std::int64_t outside = v[k] < low[k] ? low[k] - v[k] : v[k] > high[k] ? v[k] - high[k] : 0;
+            const std::int64_t furthest = std::max(v[k] - low[k], high[k] - v[k]);
+            nearSum += outside * outside;
+            farSum += furthest * furthest;
         }
-        if (downOpen) {
-            if (farOff(*(down - 1))) {
-                downOpen = false;
-            } else {
-                consider(*--down);
-                downOpen = down != order_.begin();
-            }
-        }
+        nearBox[n] = nearSum;
+        if (bound < 0 || farSum < bound) bound = farSum;
     }
-    return bestIndex;
+    const auto kept =
+        static_cast<std::size_t>(std::count_if(nearBox.begin(), nearBox.begin() + static_cast<std::ptrdiff_t>(count),
+                                               [&](std::int64_t near) { return near <= bound; }));
+    cell.count = static_cast<std::uint16_t>(kept);
+    if (kept == count) {  // the same list: shared, not copied
+        cell.first = first;
+        return;
+    }
+    cell.first = static_cast<std::uint32_t>(candidates_.size());
+    for (std::size_t n = 0; n < count; ++n) {
+        if (nearBox[n] <= bound) candidates_.push_back(candidates_[first + n]);
+    }
+}
+
+std::uint8_t PaletteCells::nearest(const Lab& want) {
+    const std::int64_t at[3] = {want.l, want.a + Offset, want.b + Offset};
+    constexpr std::int64_t Reach = std::int64_t{1} << ReachBits;
+    if (at[0] < 0 || at[0] >= Reach || at[1] < 0 || at[1] >= Reach || at[2] < 0 || at[2] >= Reach) {
+        return nearestByScan(lab_, want, last_);
+    }
+    const auto index = [&](int bits) {
+        const int per = ReachBits - bits;
+        return static_cast<std::size_t>((at[0] >> bits) << (2 * per) | (at[1] >> bits) << per | at[2] >> bits);
+    };
+    Cell& small = small_[index(SmallBits)];
+    if (small.count == 0) {
+        Cell& large = large_[index(LargeBits)];
+        const auto lowOf = [&](int bits, std::int64_t low[3]) {
+            low[0] = at[0] >> bits << bits;
+            low[1] = (at[1] >> bits << bits) - Offset;
+            low[2] = (at[2] >> bits << bits) - Offset;
+        };
+        std::int64_t low[3];
+        if (large.count == 0) {
+            lowOf(LargeBits, low);
+            make(large, low, LargeBits, 0, static_cast<std::size_t>(last_) + 1);
+        }
+        lowOf(SmallBits, low);
+        make(small, low, SmallBits, large.first, large.count);
+    }
+    const std::uint8_t* candidate = candidates_.data() + small.first;
+    std::uint8_t best = candidate[0];
+    if (small.count == 1) return best;
+    std::int64_t bestDistance = labDistance(lab_[best], want);
+    for (std::size_t n = 1; n < small.count; ++n) {
+        const std::int64_t distance = labDistance(lab_[candidate[n]], want);
+        if (distance < bestDistance) best = candidate[n], bestDistance = distance;
+    }
+    return best;
+}
+
+ColourMatcher::ColourMatcher(const Palette& palette)
+    : lab_(std::make_unique<std::array<Lab, 256>>(paletteLab(palette))) {}
+
+ColourMatcher::~ColourMatcher() = default;
+ColourMatcher::ColourMatcher(ColourMatcher&&) noexcept = default;
+
+std::uint8_t ColourMatcher::nearest(Rgb colour, int last) {
+    std::unique_ptr<PaletteCells>* cells = last == FullBrightFirst - 1 ? &lit_
+                                           : last == FenceHole - 1     ? &fence_
+                                           : last == 255               ? &all_
+                                                                       : nullptr;
+    if (cells == nullptr) return nearestByScan(*lab_, okLabQuick(colour), last);
+    if (!*cells) *cells = std::make_unique<PaletteCells>(*lab_, last);
+    return (*cells)->nearest(okLabQuick(colour));
 }
 
 }  // namespace tamro

@@ -41,4 +41,8 @@ Rgb shownColour(std::uint8_t index);
 // Whether engines draw `name` as a sky: it starts with "sky", any case.
 bool isSkyName(std::string_view name);
 
+// Whether engines draw `name` as a fence: it starts with "{", and its index
+// 255 is a hole.
+inline bool isFenceName(std::string_view name) { return !name.empty() && name[0] == '{'; }
+
 }  // namespace tamro

@@ -17,30 +17,54 @@ std::optional<std::string> textureSizeProblem(std::string_view name, int width, 
     return {};
 }
 
-std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& matcher, Brightness brightness) {
+std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& matcher, Brightness brightness, bool fence) {
+    const int last = lastIndex(brightness, fence);
     const auto width = static_cast<std::size_t>(image.width), height = static_cast<std::size_t>(image.height);
-    std::vector<std::uint16_t> linear(width * height * 3);
-    for (std::size_t i = 0; i < width * height; ++i) {
-        for (std::size_t c = 0; c < 3; ++c) linear[3 * i + c] = linearLight(image.rgba[4 * i + c]);
-    }
+    const auto opaque = [&](std::size_t i) { return !fence || image.rgba[4 * i + 3] >= 128; };
     std::vector<Picture> levels;
-    for (std::size_t level = 0; level < 4; ++level) {
-        const std::size_t step = std::size_t{1} << level, w = width >> level, h = height >> level;
-        const std::size_t count = step * step;
+    // The full size is the picture's own colours.
+    Picture full{image.width, image.height, std::vector<std::uint8_t>(width * height)};
+    for (std::size_t i = 0; i < width * height; ++i) {
+        const std::uint8_t* c = &image.rgba[4 * i];
+        full.pixels[i] = opaque(i) ? matcher.nearest(Rgb{c[0], c[1], c[2]}, last) : FenceHole;
+    }
+    levels.push_back(std::move(full));
+    // Each texel of a smaller level: the sum of the linear light of the
+    // opaque full-size pixels it covers, and how many they are; the sums of
+    // a level are those of four texels of the level above.
+    struct Texel {
+        std::uint32_t sum[3];
+        std::uint32_t opaque;
+    };
+    std::vector<Texel> texels(width * height);
+    for (std::size_t i = 0; i < width * height; ++i) {
+        Texel& t = texels[i];
+        const bool counted = opaque(i);
+        for (std::size_t c = 0; c < 3; ++c) t.sum[c] = counted ? linearLight(image.rgba[4 * i + c]) : 0;
+        t.opaque = counted ? 1 : 0;
+    }
+    for (std::size_t level = 1; level < 4; ++level) {
+        const std::size_t w = width >> level, h = height >> level, above = width >> (level - 1);
+        const std::uint32_t covered = std::uint32_t{1} << (2 * level);
         Picture picture{static_cast<int>(w), static_cast<int>(h), std::vector<std::uint8_t>(w * h)};
         for (std::size_t y = 0; y < h; ++y) {
             for (std::size_t x = 0; x < w; ++x) {
-                std::uint64_t sum[3] = {0, 0, 0};
-                for (std::size_t dy = 0; dy < step; ++dy) {
-                    const std::uint16_t* row = &linear[3 * ((y * step + dy) * width + x * step)];
-                    for (std::size_t dx = 0; dx < step; ++dx) {
-                        for (std::size_t c = 0; c < 3; ++c) sum[c] += row[3 * dx + c];
-                    }
+                const Texel* top = &texels[2 * y * above + 2 * x];
+                const Texel* bottom = top + above;
+                Texel t{};
+                for (const Texel* part : {top, top + 1, bottom, bottom + 1}) {
+                    for (std::size_t c = 0; c < 3; ++c) t.sum[c] += part->sum[c];
+                    t.opaque += part->opaque;
                 }
-                std::uint8_t srgb[3];
-                for (std::size_t c = 0; c < 3; ++c)
-                    srgb[c] = srgbByteQuick(static_cast<std::uint32_t>((sum[c] + count / 2) / count));
-                picture.pixels[y * w + x] = matcher.nearest(Rgb{srgb[0], srgb[1], srgb[2]}, brightness);
+                // A texel is a hole where most of the pixels it covers are.
+                if (2 * t.opaque < covered) {
+                    picture.pixels[y * w + x] = FenceHole;
+                } else {
+                    std::uint8_t srgb[3];
+                    for (std::size_t c = 0; c < 3; ++c) srgb[c] = srgbByteQuick((t.sum[c] + t.opaque / 2) / t.opaque);
+                    picture.pixels[y * w + x] = matcher.nearest(Rgb{srgb[0], srgb[1], srgb[2]}, last);
+                }
+                texels[y * w + x] = t;
             }
         }
         levels.push_back(std::move(picture));

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wad/colour_match.h"
+#include "wad/colour_match_quick.h"
 #include "wad/image_decode.h"
 #include "wad/placeholder.h"
 
@@ -19,7 +19,10 @@ namespace tamro {
 // sky must be 256 by 128, every other texture a multiple of 16 each way.
 std::optional<std::string> textureSizeProblem(std::string_view name, int width, int height);
 
-// The four mip levels, full size first. `image` has a size textureSizeProblem takes.
-std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& matcher, Brightness brightness);
+// The four mip levels, full size first. `image` has a size textureSizeProblem
+// takes. In a fence (`fence`: a name starting with "{") a pixel of alpha
+// below half is the hole, FenceHole, and no other pixel takes that index.
+std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& matcher, Brightness brightness,
+                                    bool fence = false);
 
 }  // namespace tamro

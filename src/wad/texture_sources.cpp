@@ -6,8 +6,9 @@
 #include "base/decimal.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "wad/colour_match.h"
+#include "wad/colour_match_quick.h"
 #include "wad/image_decode.h"
+#include "wad/picture_scale.h"
 #include "wad/source_file.h"
 #include "wad/texture_convert.h"
 #include "wad/wad_archive.h"
@@ -43,7 +44,7 @@ const char* const NoPalette =
 
 class Sources {
 public:
-    Sources(const TextureOptions& options, TextureBuild& build) : build_(build) {
+    Sources(const TextureOptions& options, TextureBuild& build) : build_(build), scale_(options.scale) {
         if (options.palette) {
             SourceRead read = readSourceFile(*options.palette, build.readFiles);
             PaletteRead palette = read.bytes ? readPalette(*read.bytes) : PaletteRead{{}, read.problem};
@@ -128,14 +129,23 @@ private:
                          fullBright ? Brightness::FullBright : Brightness::Lit);
     }
 
-    Lookup converted(Lookup lookup, const RgbaImage& image, const std::string& wadName, Brightness brightness) {
-        if (auto problem = textureSizeProblem(wadName, image.width, image.height)) {
-            lookup.problem = *problem;
-            return lookup;
+    Lookup converted(Lookup lookup, const RgbaImage& given, const std::string& wadName, Brightness brightness) {
+        const bool fence = isFenceName(wadName);
+        std::string size = sizeText(given.width, given.height);
+        std::optional<RgbaImage> scaled;
+        if (auto problem = textureSizeProblem(wadName, given.width, given.height)) {
+            const TextureSize accepted = acceptedSize(wadName, given.width, given.height);
+            if (!scale_) {
+                lookup.problem = *problem + "; --scale makes it " + sizeText(accepted.width, accepted.height);
+                return lookup;
+            }
+            scaled = scaledPicture(given, accepted, fence);
+            size += " scaled to " + sizeText(accepted.width, accepted.height);
         }
-        WadTexture texture{wadName, {}, palettedLevels(image, *matcher_, brightness), {}};
+        lookup.origin += ' ' + size;
+        const RgbaImage& image = scaled ? *scaled : given;
+        WadTexture texture{wadName, {}, palettedLevels(image, *matcher_, brightness, fence), {}};
         texture.picture = texture.levels[0];
-        lookup.origin += ' ' + sizeText(image.width, image.height);
         lookup.texture = std::move(texture);
         return lookup;
     }
@@ -178,6 +188,7 @@ private:
     }
 
     TextureBuild& build_;
+    bool scale_;
     std::unique_ptr<ColourMatcher> matcher_;
     std::vector<Source> sources_;
 };

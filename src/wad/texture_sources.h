@@ -23,6 +23,7 @@ struct TextureOptions {
     std::vector<std::string> from;       // folders and .wad files, in order
     std::optional<std::string> names;    // the table's file
     std::optional<std::string> palette;  // palette.lmp or pak0.pak
+    bool scale = false;                  // a picture of a size engines refuse is scaled to one they take
 };
 
 struct TextureBuild {

@@ -81,12 +81,15 @@ ImageRead wad3Picture(std::string_view lump) {
     RgbaImage image{width, height, {}};
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     image.rgba.resize(4 * pixels);
+    // A fence's hole is its last colour, as in the game whose textures these are.
+    const bool fence = lump[0] == '{';
     for (std::size_t i = 0; i < pixels; ++i) {
-        const std::size_t c = 3 * static_cast<unsigned char>(lump[first + i]);
+        const auto index = static_cast<unsigned char>(lump[first + i]);
+        const std::size_t c = 3 * std::size_t{index};
         image.rgba[4 * i] = static_cast<std::uint8_t>(palette[c]);
         image.rgba[4 * i + 1] = static_cast<std::uint8_t>(palette[c + 1]);
         image.rgba[4 * i + 2] = static_cast<std::uint8_t>(palette[c + 2]);
-        image.rgba[4 * i + 3] = 255;
+        image.rgba[4 * i + 3] = fence && index == 255 ? 0 : 255;
     }
     return {std::move(image), {}};
 }

@@ -32,7 +32,8 @@ WadArchive readWadArchive(std::string_view bytes);
 // four levels inside the lump. Why it is unusable, or nothing.
 std::optional<std::string> wad2TextureProblem(std::string_view lump, int& width, int& height);
 
-// A WAD3 texture's full-size level in true colour, through its own palette.
+// A WAD3 texture's full-size level in true colour, through its own palette;
+// in a fence (its name starting with "{") index 255 is the hole, of alpha 0.
 ImageRead wad3Picture(std::string_view lump);
 
 }  // namespace tamro

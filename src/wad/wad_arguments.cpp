@@ -22,6 +22,8 @@ WadArguments parseWadArguments(const std::vector<std::string>& rest) {
             }
         } else if (arg == "--names-skeleton") {
             parsed.skeleton = true;
+        } else if (arg == "--scale") {
+            parsed.options.scale = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             parsed.problem = "unknown option " + arg;
             return parsed;

@@ -136,6 +136,7 @@ TEST(WadProgram, RealTexturesFromSources) {
         fs::create_directory(dir / "tex");
         writeFile(dir / "tex" / "Wall1.png", pngBytes(image));
         writeFile(dir / "tex" / "metal2.tga", "not a picture");
+        writeFile(dir / "tex" / "stone3.png", pngBytes(Image{40, 20, std::vector<Colour>(40 * 20, Colour{9, 246, 7})}));
         writeFile(dir / "id1.wad",
                   wadFileBytes("WAD2", {{"ground1_6", 0x44, miptexLump("ground1_6", 16, 16, levels)}}));
     };
@@ -160,7 +161,8 @@ TEST(WadProgram, RealTexturesFromSources) {
                         "wall1: 4 brushes: tex/Wall1.png 32x16\r\n"
                         "metal2: 2 brushes: placeholder (tex/metal2.tga: not an image file this program reads (PNG, "
                         "TGA, BMP, PCX))\r\n"
-                        "stone3: 1 brush: placeholder (no source)\r\n"
+                        "stone3: 1 brush: placeholder (tex/stone3.png: 40x20 is not a multiple of 16 each way, which "
+                        "engines need; --scale makes it 48x16)\r\n"
                         "door1: 1 brush: placeholder (no source)\r\n"
                         "skip: no brush; map compilers ask for it: placeholder (no source)\r\n"
                         "e1m1.wad: 7 textures, 2 from sources\r\n",
@@ -173,6 +175,17 @@ TEST(WadProgram, RealTexturesFromSources) {
     EXPECT_EQ(wad[2].width, 32u);
     // (100, 155, 7) is palette index 100 exactly.
     EXPECT_EQ(wad[2].levels[3], std::vector<std::uint8_t>(4 * 2, 100));
+
+    // Asked to, it scales stone3's picture to the size engines take.
+    const RunResult scaled =
+        runBuilt(TAMRO_WAD_BINARY, dir.path(), {"e1m1", "--scale", "--from", "tex", "--palette", "palette.lmp"});
+    EXPECT_NE(scaled.out.find("\r\nstone3: 1 brush: tex/stone3.png 40x20 scaled to 48x16\r\n"), std::string::npos)
+        << printable(scaled.out, true);
+    EXPECT_EQ(scaled.status, 1);  // metal2's image is still unusable
+    const ReadTexture stone = readWad(readFile(dir / "e1m1.wad"))[4];
+    EXPECT_EQ(stone.name, "stone3");
+    EXPECT_EQ(stone.width, 48u);
+    EXPECT_EQ(stone.levels[0], std::vector<std::uint8_t>(48 * 16, 9));  // (9, 246, 7) is index 9, scaled or not
 
     struct Case {
         const char* name;

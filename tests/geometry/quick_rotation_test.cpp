@@ -208,5 +208,37 @@ TEST(QuickRotation, QuickBoxCornersAreThePlainCorners) {
     }
 }
 
+// Where a corner's opposite is not its negation: a half-extent of -32768,
+// or a turn that settles a coordinate to 32768 or past it (wrapped to
+// -32768 and beyond) before the next turn. 23171 * sqrt 2 = 32768.4.
+TEST(QuickRotation, QuickBoxCornersWhereACoordinateWrapsToMinus32768) {
+    struct Case {
+        std::int16_t x, y, z;
+        double angleX, angleY, angleZ;
+    };
+    const Case cases[] = {
+        {-32768, 10, 20, 0, 0, 0},         {-32768, 10, 20, 30, 60, 90},         {5, -32768, 7, 45, 0, 45},
+        {5, 7, -32768, 12.5, 33, 0},       {100, 23171, 23171, 45, 30, 0},       {100, 23171, 23171, -45, 10, 20},
+        {23171, 9, 23171, 0, 45, 60},      {23171, 23171, 9, 0, 0, 45},          {23170, 23170, 23170, 45, 45, 45},
+        {32767, 32767, 32767, 45, 45, 45}, {-32768, -32768, -32768, 45, 45, 45}, {32767, 1, 1, 0, 0, 180},
+    };
+    for (const Case& c : cases) {
+        BrushRecord brush{
+            .centerX = 3, .centerY = -4, .centerZ = 5, .halfExtentX = c.x, .halfExtentY = c.y, .halfExtentZ = c.z};
+        brush.angleX = test::real6(c.angleX);
+        brush.angleY = test::real6(c.angleY);
+        brush.angleZ = test::real6(c.angleZ);
+        CornerSteps quickSteps, plainSteps;
+        ASSERT_EQ(quickBoxCorners(brush, &quickSteps), boxCorners(brush, &plainSteps))
+            << c.x << " " << c.y << " " << c.z << " at " << c.angleX << " " << c.angleY << " " << c.angleZ;
+        for (const auto step :
+             {&CornerSteps::signedExtents, &CornerSteps::afterX, &CornerSteps::afterY, &CornerSteps::afterZ}) {
+            ASSERT_EQ(quickSteps.*step, plainSteps.*step) << c.x << " " << c.y << " " << c.z;
+        }
+        // Without steps asked for, the same corners.
+        ASSERT_EQ(quickBoxCorners(brush), boxCorners(brush));
+    }
+}
+
 }  // namespace
 }  // namespace tamro

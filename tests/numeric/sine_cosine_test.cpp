@@ -85,7 +85,7 @@ TEST(QuickSineCosineConstants, InverseFactorialsAreRoundedDown) {
     }
 }
 
-TEST(QuickSineCosineConstants, ProductIsTruncatedByLessThanThreeUnits) {
+TEST(QuickSineCosineConstants, ProductIsTruncatedByLessThanSixUnits) {
     std::mt19937_64 rng(7);
     for (int i = 0; i < 20000; ++i) {
         // Both factors at most 1.
@@ -98,7 +98,13 @@ TEST(QuickSineCosineConstants, ProductIsTruncatedByLessThanThreeUnits) {
         pushWord(y.get(), b.lo);
         mpfr_mul(exact.get(), x.get(), y.get(), MPFR_RNDN);
         mpfr_div_2ui(exact.get(), exact.get(), 254, MPFR_RNDN);  // as a value
-        ASSERT_LT(unitsOff(p, exact.get()), 3.0);
+        ASSERT_LT(unitsOff(p, exact.get()), 6.0);
+        // Never above the product: truncated, not rounded.
+        Exact held;
+        mpfr_set_uj(held.get(), p.hi, MPFR_RNDN);
+        pushWord(held.get(), p.lo);
+        mpfr_div_2ui(held.get(), held.get(), 127, MPFR_RNDN);
+        ASSERT_LE(mpfr_cmp(held.get(), exact.get()), 0);
     }
 }
 

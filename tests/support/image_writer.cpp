@@ -31,17 +31,18 @@ void append(void* context, void* data, int size) {
 
 }  // namespace
 
-std::string writtenImage(ImageFormat format, int width, int height, const std::vector<unsigned char>& rgb) {
+std::string writtenImage(ImageFormat format, int width, int height, const std::vector<unsigned char>& rgb,
+                         int channels) {
     std::string out;
     switch (format) {
         case ImageFormat::Png:
-            stbi_write_png_to_func(append, &out, width, height, 3, rgb.data(), width * 3);
+            stbi_write_png_to_func(append, &out, width, height, channels, rgb.data(), width * channels);
             break;
         case ImageFormat::Tga:
-            stbi_write_tga_to_func(append, &out, width, height, 3, rgb.data());
+            stbi_write_tga_to_func(append, &out, width, height, channels, rgb.data());
             break;
         case ImageFormat::Bmp:
-            stbi_write_bmp_to_func(append, &out, width, height, 3, rgb.data());
+            stbi_write_bmp_to_func(append, &out, width, height, channels, rgb.data());
             break;
     }
     return out;

@@ -53,6 +53,15 @@ std::string pngBytes(const Image& image) {
     return writtenImage(ImageFormat::Png, image.width, image.height, rgb(image));
 }
 
+std::string pngBytes(const Image& image, const std::vector<std::uint8_t>& alpha) {
+    std::vector<unsigned char> rgba;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const Colour& c = image.pixels[i];
+        rgba.insert(rgba.end(), {c.r, c.g, c.b, alpha[i]});
+    }
+    return writtenImage(ImageFormat::Png, image.width, image.height, rgba, 4);
+}
+
 std::string tgaBytes(const Image& image) {
     return writtenImage(ImageFormat::Tga, image.width, image.height, rgb(image));
 }
@@ -186,6 +195,17 @@ Colour linearMean(const std::vector<Colour>& colours) {
     }
     const double n = static_cast<double>(colours.size());
     return {encoded(sum[0] / n), encoded(sum[1] / n), encoded(sum[2] / n)};
+}
+
+Colour linearMean(const std::vector<std::pair<Colour, double>>& weighted) {
+    double sum[3] = {0, 0, 0}, total = 0;
+    for (const auto& [c, w] : weighted) {
+        sum[0] += w * linear(c.r);
+        sum[1] += w * linear(c.g);
+        sum[2] += w * linear(c.b);
+        total += w;
+    }
+    return {encoded(sum[0] / total), encoded(sum[1] / total), encoded(sum[2] / total)};
 }
 
 std::uint8_t Noise::next() {

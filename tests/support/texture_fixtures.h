@@ -28,6 +28,8 @@ std::string pngBytes(const Image& image);
 std::string tgaBytes(const Image& image);
 std::string bmpBytes(const Image& image);
 std::string pcxBytes(const Image& image);  // 8-bit with its own palette: at most 256 colours
+// A PNG with alpha: `alpha` holds one value a pixel.
+std::string pngBytes(const Image& image, const std::vector<std::uint8_t>& alpha);
 
 using TestPalette = std::array<Colour, 256>;
 std::string paletteBytes(const TestPalette& palette);
@@ -55,6 +57,8 @@ double labDistance(Colour a, Colour b);
 bool isNearest(const TestPalette& palette, Colour want, int chosen, int first, int last);
 // The colour whose linear light is the mean of `colours`', back in sRGB bytes.
 Colour linearMean(const std::vector<Colour>& colours);
+// The same with a weight for each colour (weights above 0 in all).
+Colour linearMean(const std::vector<std::pair<Colour, double>>& weighted);
 
 // A deterministic stream of bytes for fixtures.
 class Noise {

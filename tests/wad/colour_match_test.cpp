@@ -1,12 +1,16 @@
-// The quick colour matching against the plain model it wraps: the search by
-// lightness gives the scan's index for every colour tried, over palettes
-// made to tie (equal colours, equal lightness); the stepped cube root and
-// the table of sRGB bytes give the halving's and srgbByte's results.
+// The quick colour matching against the plain model it wraps: the cells
+// give the scan's index for every OKLab point tried, over palettes made to
+// tie (equal colours, equal lightness, rows of close shades), at the cells'
+// corners and edges, where a bound that is off by one shows; the matcher
+// gives the plain okLab and scan's index for sRGB colours in each range;
+// the table's cube root gives the halving's result around every whole root;
+// the table of sRGB bytes gives srgbByte's.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 
+#include "support/random_level.h"
 #include "support/texture_fixtures.h"
 #include "wad/colour_match.h"
 #include "wad/colour_match_quick.h"
@@ -14,15 +18,14 @@
 namespace tamro::test {
 namespace {
 
-std::array<Lab, 256> labOf(const Palette& palette) {
-    std::array<Lab, 256> lab{};
-    for (std::size_t i = 0; i < 256; ++i) lab[i] = okLab(palette.colours[i]);
-    return lab;
-}
+struct NamedPalette {
+    const char* name;
+    Palette palette;
+};
 
-TEST(QuickColourMatch, SameIndexAsTheScan) {
+std::vector<NamedPalette> palettes() {
     Noise noise(3);
-    Palette random, repeated, greys, few;
+    Palette random, repeated, greys, few, rows;
     for (std::size_t i = 0; i < 256; ++i) {
         random.colours[i] = {noise.next(), noise.next(), noise.next()};
         // Every colour four times, so that ties are the rule.
@@ -33,18 +36,73 @@ TEST(QuickColourMatch, SameIndexAsTheScan) {
         // Almost all black, two colours apart.
         few.colours[i] = i == 200 ? Rgb{255, 0, 0} : i == 250 ? Rgb{0, 0, 255} : Rgb{0, 0, 0};
     }
-    for (const Palette* palette : {&random, &repeated, &greys, &few}) {
-        const std::array<Lab, 256> lab = labOf(*palette);
-        for (const int last : {FullBrightFirst - 1, 255}) {
-            const LightnessOrder order(lab, last);
-            Noise colours(11);
-            for (int n = 0; n < 40000; ++n) {
-                // Random colours, and every palette colour itself (a distance of 0).
-                const Rgb colour = n < 256 ? palette->colours[static_cast<std::size_t>(n)]
-                                           : Rgb{colours.next(), colours.next(), colours.next()};
-                const Lab want = okLab(colour);
-                ASSERT_EQ(order.nearest(want), nearestByScan(lab, want, last))
-                    << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue} << " last " << last;
+    // Sixteen rows of sixteen shades from near black, as games' palettes are.
+    for (std::size_t row = 0; row < 16; ++row) {
+        const int hue[3] = {noise.next(), noise.next(), noise.next()};
+        for (std::size_t shade = 0; shade < 16; ++shade) {
+            std::uint8_t c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = static_cast<std::uint8_t>((hue[k] + 64) * static_cast<int>(shade + 1) / 20);
+            rows.colours[row * 16 + shade] = {c[0], c[1], c[2]};
+        }
+    }
+    return {{"random", random}, {"repeated", repeated}, {"greys", greys}, {"few", few}, {"rows", rows}};
+}
+
+constexpr int Ranges[] = {FullBrightFirst - 1, FenceHole - 1, 255};
+
+TEST(QuickColourMatch, CellsGiveTheScansIndex) {
+    for (const NamedPalette& named : palettes()) {
+        const std::array<Lab, 256> lab = paletteLab(named.palette);
+        for (const int last : Ranges) {
+            SCOPED_TRACE(std::string(named.name) + " to " + std::to_string(last));
+            PaletteCells cells(lab, last);
+            Random rng(17);
+            const auto check = [&](const Lab& want) {
+                ASSERT_EQ(cells.nearest(want), nearestByScan(lab, want, last))
+                    << want.l << "," << want.a << "," << want.b;
+            };
+            // The palette's own colours (a distance of 0), and points beside them.
+            for (const Lab& p : lab) {
+                for (const std::int64_t d : {0, 1, -1, 5000}) check({p.l + d, p.a - d, p.b + d});
+            }
+            // The corners and edges of cells, small and large, across the whole reach.
+            for (int n = 0; n < 5000; ++n) {
+                const auto corner = [&](std::int64_t low, int bits) {
+                    const std::int64_t side = std::int64_t{1} << bits;
+                    const std::int64_t at =
+                        low + static_cast<std::int64_t>(rng.below(std::uint64_t{1} << (20 - bits))) * side;
+                    return at + (rng.coin() ? 0 : side - 1) + static_cast<std::int64_t>(rng.below(3)) - 1;
+                };
+                const int bits = rng.coin() ? 14 : 17;
+                check({corner(0, bits), corner(-(1 << 19), bits), corner(-(1 << 19), bits)});
+            }
+            // Anywhere, and outside the cells too.
+            for (int n = 0; n < 5000; ++n) {
+                check({rng.between(-5000, (1 << 20) + 5000), rng.between(-(1 << 19) - 5000, (1 << 19) + 5000),
+                       rng.between(-(1 << 19) - 5000, (1 << 19) + 5000)});
+            }
+        }
+    }
+}
+
+TEST(QuickColourMatch, MatcherGivesThePlainModelsIndex) {
+    for (const NamedPalette& named : palettes()) {
+        const std::array<Lab, 256> lab = paletteLab(named.palette);
+        ColourMatcher matcher(named.palette);
+        Noise noise(11);
+        for (int n = 0; n < 10000; ++n) {
+            // Every palette colour, the corners and steps of the cube, and random colours.
+            const Rgb colour = n < 256    ? named.palette.colours[static_cast<std::size_t>(n)]
+                               : n < 4352 ? Rgb{static_cast<std::uint8_t>((n - 256) % 16 * 17),
+                                                static_cast<std::uint8_t>((n - 256) / 16 % 16 * 17),
+                                                static_cast<std::uint8_t>((n - 256) / 256 * 17)}
+                                          : Rgb{noise.next(), noise.next(), noise.next()};
+            const Lab want = okLab(colour);
+            for (const int last : Ranges) {
+                ASSERT_EQ(matcher.nearest(colour, last), nearestByScan(lab, want, last))
+                    << named.name << ": " << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue}
+                    << " to " << last;
             }
         }
     }
@@ -53,18 +111,30 @@ TEST(QuickColourMatch, SameIndexAsTheScan) {
 TEST(QuickColourMatch, CubeRootAndSrgbBytes) {
     // Every linear value the averaging can give.
     for (std::uint32_t v = 0; v <= 65535; ++v) ASSERT_EQ(srgbByteQuick(v), srgbByte(v)) << v;
-    // Exact cubes and their neighbours over the whole range used (up to 2^48),
-    // where a floating-point estimate is most likely off by one.
-    for (std::uint64_t r = 0; r <= (1u << 16) + 1; r += 1 + r / 64) {
-        for (const std::uint64_t x : {r * r * r, r * r * r + 1, r * r * r - (r > 0 ? 1 : 0)}) {
-            ASSERT_EQ(cubeRootQuick(x), cubeRootByHalving(x)) << x;
+    // Every value up to 2^16: the table alone below 2^12, then its first lines.
+    for (std::uint64_t x = 0; x <= 65536; ++x) ASSERT_EQ(cubeRootQuick(x), cubeRootByHalving(x)) << x;
+    // Around every whole root up to 2^17 (x up to 2^51), where the estimate
+    // is checked and a wrong step shows: the cube, its neighbours, and points
+    // spread over the gap to the next cube.
+    for (std::uint64_t r = 1; r <= (std::uint64_t{1} << 17); ++r) {
+        const std::uint64_t cube = r * r * r, gap = 3 * r * r + 3 * r + 1;
+        for (const std::uint64_t x : {cube - 1, cube, cube + 1, cube + gap / 2, cube + gap - 1}) {
+            if (x < (std::uint64_t{1} << 51)) {
+                ASSERT_EQ(cubeRootQuick(x), cubeRootByHalving(x)) << x;
+            }
         }
     }
-    Noise noise(5);
-    for (int n = 0; n < 100000; ++n) {
-        std::uint64_t x = 0;
-        for (int b = 0; b < 6; ++b) x = x << 8 | noise.next();
+    Random rng(5);
+    for (int n = 0; n < 300000; ++n) {
+        const std::uint64_t x = rng.bits(static_cast<int>(rng.below(51)) + 1);
         ASSERT_EQ(cubeRootQuick(x), cubeRootByHalving(x)) << x;
+    }
+    // The conversion with it, for colours of the cube.
+    Noise noise(9);
+    for (int n = 0; n < 20000; ++n) {
+        const Rgb colour{noise.next(), noise.next(), noise.next()};
+        const Lab quick = okLabQuick(colour), plain = okLab(colour);
+        ASSERT_TRUE(quick.l == plain.l && quick.a == plain.a && quick.b == plain.b);
     }
 }
 

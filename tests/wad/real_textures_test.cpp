@@ -5,12 +5,19 @@
 // file-name conventions; every hostile source a line and a placeholder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/decimal.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "support/level_builder.h"
+#include "support/random_level.h"
 #include "support/run_binary.h"
 #include "support/texture_fixtures.h"
 #include "support/wad_reader.h"
@@ -18,6 +25,7 @@
 #include "wad/name_table.h"
 #include "wad/palette.h"
 #include "wad/placeholder.h"
+#include "wad/texture_list.h"
 #include "wad/texture_sources.h"
 #include "wad/wad_file.h"
 
@@ -71,6 +79,18 @@ Built build(const std::vector<TextureUse>& uses, const TextureOptions& options) 
 }
 
 std::vector<std::uint8_t> placeholderPixels(std::string_view name) { return placeholderPicture(name).pixels; }
+
+// Whether `chosen` is the nearest colour of 0..last to `mean`, or to a
+// colour one step from it: the product rounds in integers.
+bool nearestToMean(const TestPalette& palette, Colour mean, int chosen, int last) {
+    const auto shift = [](std::uint8_t v, int by) { return static_cast<std::uint8_t>(std::clamp(v + by, 0, 255)); };
+    for (int n = 0; n < 27; ++n) {
+        const int d = (n + 13) % 27;  // the mean itself first
+        const Colour c{shift(mean.r, d % 3 - 1), shift(mean.g, d / 3 % 3 - 1), shift(mean.b, d / 9 - 1)};
+        if (isNearest(palette, c, chosen, 0, last)) return true;
+    }
+    return false;
+}
 
 class RealTextures : public ::testing::Test {
 protected:
@@ -178,17 +198,189 @@ TEST_F(RealTextures, MipsAverageInLinearLight) {
                     for (int dx = 0; dx < step; ++dx)
                         block.push_back(noise.pixels[static_cast<std::size_t>((y * step + dy) * 32 + x * step + dx)]);
                 }
-                const Colour mean = linearMean(block);
                 const int chosen = t.levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(y * w + x)];
-                bool near = false;
-                for (int d = 0; d < 27 && !near; ++d) {
-                    const auto shift = [](std::uint8_t v, int by) {
-                        return static_cast<std::uint8_t>(std::clamp(v + by, 0, 255));
-                    };
-                    const Colour c{shift(mean.r, d % 3 - 1), shift(mean.g, d / 3 % 3 - 1), shift(mean.b, d / 9 - 1)};
-                    near = isNearest(greys, c, chosen, 0, 223);
+                ASSERT_TRUE(nearestToMean(greys, linearMean(block), chosen, 223))
+                    << "level " << level << " at " << x << "," << y << " took " << chosen;
+            }
+        }
+    }
+}
+
+// A fence ("{" name): a pixel of alpha below half is the hole, index 255;
+// no opaque pixel takes 255, not even one of 255's own colour in a
+// full-bright picture; a mip texel is a hole where most of the pixels it
+// covers are, else the mean of its opaque ones. Under another name the
+// same picture's alpha means nothing.
+TEST_F(RealTextures, FenceHoles) {
+    Image image = noiseImage(16, 16, 8);
+    std::vector<std::uint8_t> alpha;
+    Noise noise(4);
+    for (int i = 0; i < 256; ++i) {
+        // Blocks of 2 by 2 with 0 to 4 holes, the count changing block by
+        // block, and the two alphas on either side of half.
+        const int x = i % 16, y = i / 16, block = y / 2 * 8 + x / 2, within = y % 2 * 2 + x % 2;
+        alpha.push_back(within < block * 7 % 5 ? static_cast<std::uint8_t>(noise.next() % 2 ? 127 : 0)
+                                               : static_cast<std::uint8_t>(noise.next() % 2 ? 128 : 255));
+        if (i % 5 == 0) image.pixels[static_cast<std::size_t>(i)] = palette[255];
+    }
+    writeFile(dir / "img" / "{grate.png", pngBytes(image, alpha));
+    writeFile(dir / "img" / "{lamp_fbr.png", pngBytes(image, alpha));
+    writeFile(dir / "img" / "grate2.png", pngBytes(image, alpha));
+    const Built built = build({use("{grate"), use("{lamp"), use("grate2")}, withPalette({"img"}));
+    EXPECT_FALSE(built.build.unusable);
+    struct Case {
+        const char* name;
+        bool fence;
+        int last;  // the last index an opaque pixel may take
+    };
+    for (const Case& c : {Case{"{grate", true, 223}, Case{"{lamp", true, 254}, Case{"grate2", false, 223}}) {
+        SCOPED_TRACE(c.name);
+        const ReadTexture& t = built.entry(c.name);
+        for (int level = 0; level < 4; ++level) {
+            const int step = 1 << level, w = 16 >> level;
+            for (int y = 0; y < w; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    std::vector<Colour> opaque, all;
+                    for (int dy = 0; dy < step; ++dy) {
+                        for (int dx = 0; dx < step; ++dx) {
+                            const auto i = static_cast<std::size_t>((y * step + dy) * 16 + x * step + dx);
+                            all.push_back(image.pixels[i]);
+                            if (alpha[i] >= 128) opaque.push_back(image.pixels[i]);
+                        }
+                    }
+                    const int chosen = t.levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(y * w + x)];
+                    if (c.fence && 2 * opaque.size() < all.size()) {
+                        ASSERT_EQ(chosen, 255) << "level " << level << " at " << x << "," << y;
+                    } else {
+                        ASSERT_TRUE(nearestToMean(palette, linearMean(c.fence ? opaque : all), chosen, c.last))
+                            << "level " << level << " at " << x << "," << y << " took " << chosen;
+                    }
                 }
-                ASSERT_TRUE(near) << "level " << level << " at " << x << "," << y << " took " << chosen;
+            }
+        }
+    }
+    // Both kinds of block are there: holes and opaque texels at each level.
+    for (int level = 0; level < 3; ++level) {
+        const std::vector<std::uint8_t>& pixels = built.entry("{grate").levels[static_cast<std::size_t>(level)];
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 255), 0) << level;
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 255), static_cast<long>(pixels.size())) << level;
+    }
+}
+
+// A WAD3 fence keeps its holes: its index 255, whatever colour that is.
+TEST_F(RealTextures, Wad3FenceKeepsItsHoles) {
+    TestPalette own{};
+    Noise noise(23);
+    for (Colour& c : own) c = {noise.next(), noise.next(), noise.next()};
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 255 : i));
+    writeFile(dir / "hl.wad", wadFileBytes("WAD3", {{"{FENCE", 0x43, wad3Lump("{FENCE", 16, 16, pixels, own)},
+                                                    {"PLAIN", 0x43, wad3Lump("PLAIN", 16, 16, pixels, own)}}));
+    const Built built = build({use("{fence"), use("plain")}, withPalette({"hl.wad"}));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] == 255) {
+            ASSERT_EQ(built.entry("{fence").levels[0][i], 255) << i;
+        } else {
+            ASSERT_TRUE(isNearest(palette, own[pixels[i]], built.entry("{fence").levels[0][i], 0, 223)) << i;
+        }
+        ASSERT_TRUE(isNearest(palette, own[pixels[i]], built.entry("plain").levels[0][i], 0, 223)) << i;
+    }
+}
+
+// The old pixels a new one takes along a side, and their weights, from the
+// definitions: the area covered where the side shrinks, the straight line
+// between the two old pixels around the new one's centre where it grows.
+std::vector<std::pair<int, double>> referenceTaps(int from, int to, int i) {
+    std::vector<std::pair<int, double>> taps;
+    if (to <= from) {
+        const double begin = i * double(from) / to, end = (i + 1) * double(from) / to;
+        for (int j = static_cast<int>(std::floor(begin)); j < end; ++j) {
+            const double overlap = std::min(end, j + 1.0) - std::max(begin, double(j));
+            if (overlap > 1e-12) taps.emplace_back(j, overlap);
+        }
+    } else {
+        const double centre = (i + 0.5) * from / to - 0.5;
+        const int j = static_cast<int>(std::floor(centre));
+        const double t = centre - j;
+        taps.emplace_back(std::clamp(j, 0, from - 1), 1 - t);
+        taps.emplace_back(std::clamp(j + 1, 0, from - 1), t);
+    }
+    return taps;
+}
+
+// With --scale a picture of a size engines refuse takes the nearest they
+// take (a sky 256 by 128), its line says so, and each pixel is the nearest
+// colour to the resampling the definitions give, in linear light; a fence's
+// colours weighted by alpha, its holes where the alpha is below half.
+// Without it the line names the size and what --scale would make it.
+TEST_F(RealTextures, ScaledOnRequest) {
+    struct Case {
+        const char* name;
+        int width, height;     // the picture's
+        int scaledW, scaledH;  // the wad's
+    };
+    const Case cases[] = {
+        {"wall1", 100, 60, 96, 64},  // across shrinks, down grows
+        {"wall2", 24, 8, 32, 16},    // 8 more goes up, and at least 16
+        {"wall3", 5, 3, 16, 16},       {"sky2", 200, 100, 256, 128}, {"{bars", 40, 24, 48, 32},
+        {"wall4", 4095, 16, 4096, 16},  // the largest a picture may be, to the largest a texture may be
+    };
+    std::vector<TextureUse> uses;
+    std::vector<Image> images;
+    std::vector<std::vector<std::uint8_t>> alphas;
+    for (const Case& c : cases) {
+        images.push_back(noiseImage(c.width, c.height, static_cast<std::uint32_t>(c.width)));
+        std::vector<std::uint8_t> alpha;
+        for (int i = 0; i < c.width * c.height; ++i)
+            alpha.push_back(i % c.width < c.width / 2 ? 255 : (i / c.width) % 2 ? 0 : 255);
+        alphas.push_back(alpha);
+        writeFile(dir / "img" / (std::string(c.name) + ".png"), pngBytes(images.back(), alpha));
+        uses.push_back(use(c.name));
+    }
+    TextureOptions options = withPalette({"img"});
+    const Built plain = build(uses, options);
+    options.scale = true;
+    const Built scaled = build(uses, options);
+    EXPECT_FALSE(scaled.build.unusable);
+    EXPECT_TRUE(plain.build.unusable);
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.name);
+        const std::string file = pathIn(path("img"), std::string(c.name) + ".png");
+        const std::string from = decimalText(c.width) + "x" + decimalText(c.height);
+        const std::string to = decimalText(c.scaledW) + "x" + decimalText(c.scaledH);
+        EXPECT_EQ(scaled.build.lines[n], std::string(c.name) + ": 1 brush: " + file + " " + from + " scaled to " + to);
+        EXPECT_NE(plain.build.lines[n].find("placeholder (" + file + ": "), std::string::npos) << plain.build.lines[n];
+        EXPECT_NE(plain.build.lines[n].find(from), std::string::npos) << plain.build.lines[n];
+        EXPECT_NE(plain.build.lines[n].find("; --scale makes it " + to + ")"), std::string::npos)
+            << plain.build.lines[n];
+        const ReadTexture& t = scaled.entry(c.name);
+        ASSERT_EQ(t.width, static_cast<std::uint32_t>(c.scaledW));
+        ASSERT_EQ(t.height, static_cast<std::uint32_t>(c.scaledH));
+        if (c.width > 1000) continue;  // its size is the point; its pixels are as the others'
+        const bool fence = c.name[0] == '{';
+        for (int y = 0; y < c.scaledH; ++y) {
+            for (int x = y % 3; x < c.scaledW; x += 3) {  // a third of them, spread: enough to show a fault
+                std::vector<std::pair<Colour, double>> weighted;
+                double alpha = 0, total = 0;
+                for (const auto& [oldY, wy] : referenceTaps(c.height, c.scaledH, y)) {
+                    for (const auto& [oldX, wx] : referenceTaps(c.width, c.scaledW, x)) {
+                        const auto i = static_cast<std::size_t>(oldY * c.width + oldX);
+                        const double a = fence ? alphas[n][i] : 255.0;
+                        if (wx * wy * a > 0) weighted.emplace_back(images[n].pixels[i], wx * wy * a);
+                        alpha += wx * wy * a;
+                        total += wx * wy;
+                    }
+                }
+                const int chosen = t.levels[0][static_cast<std::size_t>(y * c.scaledW + x)];
+                alpha /= total;
+                if (std::fabs(alpha - 127.5) < 2) continue;  // either side of half, by rounding
+                if (alpha < 127.5) {
+                    ASSERT_EQ(chosen, 255) << x << "," << y;
+                    continue;
+                }
+                ASSERT_TRUE(nearestToMean(palette, linearMean(weighted), chosen, 223))
+                    << x << "," << y << " took " << chosen;
             }
         }
     }
@@ -267,6 +459,135 @@ TEST_F(RealTextures, SourcesInOrderThroughTheTable) {
         EXPECT_EQ(built.entry("door1").levels[0], placeholderPixels("door1"));
         EXPECT_EQ(built.entry("sky1").width, 256u);
     }
+}
+
+// Generated levels (the one random generator's brushes and entities, their
+// names mostly drawn from a pool in any letter case, the rest its own odd
+// texts), each with a folder of images, a WAD2, a WAD3 and a table, each
+// holding a random part of the names, given in a random order: every entry
+// of the wad comes from the first source, in that order, that has the name
+// the table says (or the level's own), with that source's pixels; the rest
+// are placeholders, and each line names the source.
+TEST_F(RealTextures, GeneratedLevelsTakeEachNameFromItsSource) {
+    const std::vector<std::string> pool{"wall1",  "floor_3", "*water1", "+0lava", "+1lava", "sky4",
+                                        "{grate", "metal5",  "crate6",  "door7",  "skip",   "+a_lift"};
+    enum Kind { Folder, Wad2, Wad3, Kinds };
+    std::array<int, Kinds> served{};  // over all the levels, so that each kind is seen to serve
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Random rng(seed);
+        LevelData level;
+        const int entities = static_cast<int>(rng.between(1, 4));
+        for (int e = 0; e < entities; ++e) level.entityTable.push_back(randomEntity(rng));
+        for (int b = static_cast<int>(rng.between(10, 60)); b > 0; --b) {
+            BrushRecord brush = randomBrush(rng, entities, Reach::Moderate);
+            if (rng.chance(0.8)) {
+                std::string name = pool[rng.below(pool.size())];
+                for (char& c : name) {
+                    if (rng.chance(0.3)) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                }
+                brush.texture = texture(name);
+            }
+            level.brushTable.push_back(brush);
+        }
+        // Which sources hold which names: a name k of the pool, or the name
+        // the table sends it to ("t" and k), has the signature index 1 + 3k + kind.
+        TempDir here;
+        fs::create_directory(here / "img");
+        writeFile(here / "palette.lmp", paletteBytes(palette));
+        std::vector<Lump> wad2, wad3;
+        std::vector<std::array<bool, Kinds>> holds(pool.size());
+        std::vector<std::string> sought(pool.size());
+        std::string table = "// generated\n";
+        for (std::size_t k = 0; k < pool.size(); ++k) {
+            const bool renamed = rng.chance(0.3);
+            sought[k] = renamed ? "t" + std::to_string(k) : pool[k];
+            if (renamed) table += pool[k] + " " + sought[k] + "\n";
+            const int width = pool[k] == "sky4" ? 256 : 16, height = pool[k] == "sky4" ? 128 : 16;
+            const auto index = [&](int kind) {
+                return static_cast<std::uint8_t>(1 + 3 * k + static_cast<std::size_t>(kind));
+            };
+            for (int kind = 0; kind < Kinds; ++kind) {
+                holds[k][static_cast<std::size_t>(kind)] = rng.chance(0.4);
+                if (!holds[k][static_cast<std::size_t>(kind)]) continue;
+                const auto pixels = static_cast<std::size_t>(width * height);
+                if (kind == Folder) {
+                    const std::vector<std::string> stems = imageFileStems(sought[k]);
+                    const std::string stem = stems[rng.below(stems.size() / 2)];  // not the _fbr ones
+                    writeFile(here / "img" / (stem + ".png"),
+                              pngBytes(Image{width, height, std::vector<Colour>(pixels, palette[index(kind)])}));
+                } else if (kind == Wad2) {
+                    std::vector<std::vector<std::uint8_t>> levels;
+                    for (int m = 0; m < 4; ++m) levels.emplace_back(pixels >> (2 * m), index(kind));
+                    wad2.push_back({sought[k], 0x44, miptexLump(sought[k], width, height, levels)});
+                } else {
+                    TestPalette own{};
+                    own[7] = palette[index(kind)];
+                    wad3.push_back({sought[k], 0x43,
+                                    wad3Lump(sought[k], width, height, std::vector<std::uint8_t>(pixels, 7), own)});
+                }
+            }
+        }
+        writeFile(here / "q.wad", wadFileBytes("WAD2", wad2));
+        writeFile(here / "hl.wad", wadFileBytes("WAD3", wad3));
+        writeFile(here / "names.txt", table);
+        std::array<int, Kinds> order{Folder, Wad2, Wad3};
+        for (std::size_t i = Kinds - 1; i > 0; --i) std::swap(order[i], order[rng.below(i + 1)]);
+        const char* const given[Kinds] = {"img", "q.wad", "hl.wad"};
+        TextureOptions options{{}, (here / "names.txt").string(), (here / "palette.lmp").string()};
+        for (const int kind : order) options.from.push_back((here / given[kind]).string());
+
+        const std::vector<TextureUse> uses = textureUses(level);
+        const Built built = build(uses, options);
+        EXPECT_FALSE(built.build.unusable);
+        // A placeholder is lettered with the name as the level spells it.
+        const auto placeholderOf = [&](const std::string& wadName) {
+            for (const TextureUse& u : uses) {
+                if (lowerAscii(u.name) == wadName) return placeholderPixels(u.name);
+                for (const std::string& frame : u.addedFrames) {
+                    if (lowerAscii(frame) == wadName) return placeholderPixels(frame);
+                }
+            }
+            return placeholderPixels(wadName);
+        };
+        std::size_t checked = 0;
+        for (const ReadTexture& entry : built.wad) {
+            const auto k =
+                static_cast<std::size_t>(std::find(pool.begin(), pool.end(), entry.entryName) - pool.begin());
+            if (k == pool.size()) {  // one of the generator's own names: no source has it
+                EXPECT_EQ(entry.levels[0], placeholderOf(entry.entryName)) << entry.entryName;
+                continue;
+            }
+            SCOPED_TRACE(entry.entryName);
+            int from = -1;
+            for (const int kind : order) {
+                if (from < 0 && holds[k][static_cast<std::size_t>(kind)]) from = kind;
+            }
+            // Its line: the source, and (table) where the table renamed it.
+            std::string origin = "placeholder (no source";
+            if (from == Wad2 || from == Wad3) origin = sought[k] + " in " + (here / given[from]).string();
+            if (from == Folder) origin = (here / "img").string();
+            bool said = false;
+            for (const std::string& line : built.build.lines) {
+                const bool its = line.rfind(entry.entryName + ":", 0) == 0 ||
+                                 (lowerAscii(line).rfind(entry.entryName + ":", 0) == 0);
+                said = said || (its && line.find(origin) != std::string::npos &&
+                                (from < 0 || (line.find(" (table)") != std::string::npos) == (sought[k] != pool[k])));
+            }
+            EXPECT_TRUE(said) << origin << "\n" << ::testing::PrintToString(built.build.lines);
+            if (from < 0) {
+                EXPECT_EQ(entry.levels[0], placeholderOf(entry.entryName));
+            } else {
+                ++served[static_cast<std::size_t>(from)];
+                const auto signature = static_cast<std::uint8_t>(1 + 3 * k + static_cast<std::size_t>(from));
+                for (const std::vector<std::uint8_t>& pixels : entry.levels)
+                    EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), signature));
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 0u);
+    }
+    for (const int n : served) EXPECT_GT(n, 0);
 }
 
 // Of two files one letter case apart, the one first in byte order, on
