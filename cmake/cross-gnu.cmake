@@ -6,6 +6,8 @@
 #   TAMRO_CROSS_ROOT       a directory holding usr/include and usr/lib/<multiarch>
 #                          with the target's GMP and MPFR (headers and static libraries)
 #   TAMRO_CROSS_MULTIARCH  the Debian multiarch name: aarch64-linux-gnu, i386-linux-gnu, ...
+#   TAMRO_CROSS_EMULATOR   the qemu-user program that runs the target's programs
+#                          where this machine cannot (CMakeLists.txt tries)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
   TAMRO_CROSS_TRIPLE TAMRO_CROSS_PROCESSOR TAMRO_CROSS_ROOT TAMRO_CROSS_MULTIARCH)
 
