@@ -513,7 +513,7 @@ TEST_F(RealTextures, GeneratedLevelsTakeEachNameFromItsSource) {
                 const auto pixels = static_cast<std::size_t>(width * height);
                 if (kind == Folder) {
                     const std::vector<std::string> stems = imageFileStems(sought[k]);
-                    const std::string stem = stems[rng.below(stems.size() / 2)];  // not the _fbr ones
+                    const std::string& stem = stems[rng.below(stems.size() / 2)];  // not the _fbr ones
                     writeFile(here / "img" / (stem + ".png"),
                               pngBytes(Image{width, height, std::vector<Colour>(pixels, palette[index(kind)])}));
                 } else if (kind == Wad2) {
