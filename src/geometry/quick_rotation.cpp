@@ -95,6 +95,8 @@ const QuickPair& turnOfAngle(const Real6& angle) { return recentTurns.turnOf(ang
 
 // The walk of boxCorners, each pair turned by `rotate`.
 std::array<Point, 8> quickBoxCorners(const BrushRecord& brush, CornerSteps* steps) {
+    // Copies, not references into the cache: two angles of one brush may share
+    // a slot, and the second lookup then replaces the first one's turn.
     const std::array<QuickPair, 3> turns{turnOfAngle(brush.angleX), turnOfAngle(brush.angleY),
                                          turnOfAngle(brush.angleZ)};
     return walkCorners(brush, turns, rotate, steps);
