@@ -143,12 +143,7 @@ std::int64_t surfacePieces(const BrushRecord& brush) {
 }  // namespace
 
 void checkBrush(const BrushRecord& brush, const std::string& angle, std::vector<std::string>& texts) {
-    const std::string_view name = brush.texture.text();
-    if (auto problem = textureNameProblem(name)) texts.push_back(std::move(*problem));
-    if (auto problem = textureLengthProblem(name)) texts.push_back(std::move(*problem));
-    if (!textureNameProblem(name)) {
-        for (std::string& note : textureNameNotes(name)) texts.push_back(std::move(note));
-    }
+    for (std::string& text : textureFindings(brush.texture.text())) texts.push_back(std::move(text));
 
     const std::array<std::pair<const char*, std::int16_t>, 3> extents{
         {{"X", brush.halfExtentX}, {"Y", brush.halfExtentY}, {"Z", brush.halfExtentZ}}};

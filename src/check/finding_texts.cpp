@@ -19,9 +19,17 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
     {Said::TextureLineFeed,
      "texture name holds {BYTE}: a map compiler stops at this brush's face lines, and the editor does not open the map",
      ""},
+    {Said::TextureLineFeedBlank,
+     "texture name starts or ends with {BYTE}: a map compiler stops at this brush's face lines; the editor takes it "
+     "for a blank",
+     ""},
     {Said::WhiteSpaceTexture,
      "texture name of white space only: a map compiler stops at this brush's face lines, and the editor does not "
      "open the map",
+     ""},
+    {Said::CompilerBlankTexture,
+     "texture name of bytes a map compiler takes for blanks only: it stops at this brush's face lines; the editor "
+     "reads it as a name",
      ""},
     {Said::TextureSplit,
      "texture name holds {BYTE}: a map compiler splits the name there and stops at this brush's face lines, and the "
@@ -39,11 +47,17 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
      "texture name starts with a double quote: a map compiler reads the rest of the line as the name and stops, and "
      "the editor does not open the map",
      ""},
+    {Said::TextureLoneQuote,
+     "texture name is a lone double quote: a map compiler reads the rest of the line as the name and stops or "
+     "crashes, and the editor takes the next face line's quote for its end and drops the brush (\"Brush is "
+     "incomplete\")",
+     ""},
     {Said::TextureComment,
      "texture name starts with \"{COMMENT}\": a map compiler reads a comment there and stops (\"Line is incomplete\"); "
      "the editor reads it as a name",
      ""},
     {Said::TextureFolder, "texture name \"{NAME}\" is a folder: a map compiler stops on it (\"Is a directory\")", ""},
+    {Said::EditorSplit, "texture name holds {BYTE}: the editor splits the name there and does not open the map", ""},
     {Said::TextureLength, "texture name of {N} bytes: a compiler's texture table holds 15 at most", ""},
     {Said::TexturePath,
      "texture name \"{NAME}\" has folders: a map compiler keeps only what follows the last \"/\" and reads \"{READ}\"",

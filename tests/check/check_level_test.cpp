@@ -369,7 +369,12 @@ std::vector<Case> cases() {
           "compiler leaves it out (\"has multiple origin brushes\")"}},
         {"texture names the compiler splits, shortens or cannot open",
          {named("wo od"), named("wo\xE9od"), named("wood\xE9"), named("\twood"), named("."), named(".."), named("gfx/"),
-          named("//x"), named(";x"), named("\"x"), named(std::string_view("a\0b", 3)), named("a\nb"), named("  ")},
+          named("//x"), named(";x"), named("\"x"), named(std::string_view("a\0b", 3)), named("a\nb"), named("  "),
+          // The editor's blanks are only a space, a tab, a line feed and a carriage return.
+          named("\xE9"), named("\x01\x0B"), named("wo\x01od"), named("\nwood"), named("\""),
+          named("a\xE9"
+                "b c"),
+          named("\xE9 wood")},
          {world()},
          {"t.k_b:1: texture name holds byte 0x20 (a space): a map compiler splits the name there and stops at this "
           "brush's face lines, and the editor does not open the map",
@@ -390,7 +395,25 @@ std::vector<Case> cases() {
           "t.k_b:12: texture name holds byte 0x0A: a map compiler stops at this brush's face lines, and the editor "
           "does not open the map",
           "t.k_b:13: texture name of white space only: a map compiler stops at this brush's face lines, and the editor "
-          "does not open the map"}},
+          "does not open the map",
+          "t.k_b:14: texture name of bytes a map compiler takes for blanks only: it stops at this brush's face lines; "
+          "the "
+          "editor reads it as a name",
+          "t.k_b:15: texture name of bytes a map compiler takes for blanks only: it stops at this brush's face lines; "
+          "the "
+          "editor reads it as a name",
+          "t.k_b:16: texture name holds byte 0x01: a map compiler splits the name there and stops at this brush's face "
+          "lines; the editor reads the name whole",
+          "t.k_b:17: texture name starts or ends with byte 0x0A: a map compiler stops at this brush's face lines; the "
+          "editor takes it for a blank",
+          "t.k_b:18: texture name is a lone double quote: a map compiler reads the rest of the line as the name and "
+          "stops or crashes, and the editor takes the next face line's quote for its end and drops the brush (\"Brush "
+          "is incomplete\")",
+          "t.k_b:19: texture name holds byte 0x20 (a space): a map compiler splits the name there and stops at this "
+          "brush's face lines, and the editor does not open the map",
+          "t.k_b:20: texture name starts with byte 0xE9: a map compiler reads it as the shorter name \"wood\"",
+          "t.k_b:20: texture name holds byte 0x20 (a space): the editor splits the name there and does not open the "
+          "map"}},
         // Such a box is not a box to the compiler: it crunches a face away.
         {"the centre of the box on a face's plane",
          {[] {
