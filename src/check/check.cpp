@@ -11,6 +11,7 @@
 #include "base/platform_io.h"
 #include "check/brush_geometry.h"
 #include "check/finding_texts.h"
+#include "check/texture_names.h"
 #include "geometry/quick_rotation.h"
 
 namespace tamro {
@@ -32,8 +33,10 @@ struct SpecialBrushes {
     std::string firstRegion;        // FILE:RECORD of the world's region brush
 
     void check(const BrushRecord& brush, const std::string& at, std::vector<std::string>& texts) {
-        const std::string_view name = brush.texture.text();
-        if (textureNameProblem(name)) return;
+        // Judged on the name the compiler reads: " origin" is an origin brush.
+        const std::optional<std::string_view> read = compilerTextureName(brush.texture.text());
+        if (!read) return;
+        const std::string_view name = *read;
         const std::size_t owner = brush.ownerEntity;
         switch (specialTexture(name)) {
             case SpecialTexture::None:

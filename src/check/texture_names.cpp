@@ -102,9 +102,12 @@ std::vector<std::string> textureFindings(std::string_view name) {
     std::vector<std::string> texts;
     if (read.problem) texts.push_back(std::move(*read.problem));
     if (read.editor) texts.push_back(std::move(*read.editor));
-    if (auto problem = textureLengthProblem(name)) texts.push_back(std::move(*problem));
-    if (!textureNameProblem(name)) {
-        for (std::string& note : textureNameNotes(name)) texts.push_back(std::move(note));
+    // The table holds the name the compiler reads: without its folders and
+    // the blanks at its ends.
+    const std::string_view held = read.read ? read.read->substr(read.read->rfind('/') + 1) : name;
+    if (auto problem = textureLengthProblem(held)) texts.push_back(std::move(*problem));
+    if (read.read) {
+        for (std::string& note : textureNameNotes(*read.read)) texts.push_back(std::move(note));
     }
     return texts;
 }

@@ -414,6 +414,29 @@ std::vector<Case> cases() {
           "t.k_b:20: texture name starts with byte 0xE9: a map compiler reads it as the shorter name \"wood\"",
           "t.k_b:20: texture name holds byte 0x20 (a space): the editor splits the name there and does not open the "
           "map"}},
+        // The compiler drops the blanks at a name's ends and its folders
+        // before it judges the name.
+        {"names judged as the compiler reads them",
+         {named(" origin"), named(" +kx"), named("region "), named("gfx/aaaaaaaaaaaa"), named("\taaaaaaaaaaaaaaa"),
+          named(" aaaaaaaaaaaaaaaa")},
+         {world()},
+         {"t.k_b:1: texture name starts with byte 0x20 (a space): a map compiler reads it as the shorter name "
+          "\"origin\"",
+          "t.k_b:1: texture name \"origin\" makes an origin brush, and this one is the world's: a map compiler leaves "
+          "it out (\"Ignoring origin brush in worldspawn\")",
+          "t.k_b:2: texture name starts with byte 0x20 (a space): a map compiler reads it as the shorter name \"+kx\"",
+          "t.k_b:2: texture name \"+kx\" is an animation frame other than +0..+9, +a..+j, +A..+J: a map compiler "
+          "stops (\"Bad animating texture\")",
+          "t.k_b:3: texture name ends with byte 0x20 (a space): a map compiler reads it as the shorter name \"region\"",
+          "t.k_b:3: texture name \"region\" ends in \"region\": a map compiler compiles only what lies inside this "
+          "box and leaves out every world brush and point entity outside it",
+          "t.k_b:4: texture name \"gfx/aaaaaaaaaaaa\" has folders: a map compiler keeps only what follows the last "
+          "\"/\" and reads \"aaaaaaaaaaaa\"",
+          "t.k_b:5: texture name starts with byte 0x09 (a tab): a map compiler reads it as the shorter name "
+          "\"aaaaaaaaaaaaaaa\"",
+          "t.k_b:6: texture name starts with byte 0x20 (a space): a map compiler reads it as the shorter name "
+          "\"aaaaaaaaaaaaaaaa\"",
+          "t.k_b:6: texture name of 16 bytes: a compiler's texture table holds 15 at most"}},
         // Such a box is not a box to the compiler: it crunches a face away.
         {"the centre of the box on a face's plane",
          {[] {
