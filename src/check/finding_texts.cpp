@@ -154,11 +154,21 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
      "open the map",
      "key lines {LIST} are not \"key\" \"value\" pairs: a map compiler stops at this entity, and the editor does "
      "not open the map"},
+    {Said::NotAPairEditorReads,
+     "key line {K} is not a \"key\" \"value\" pair for a map compiler: it stops at this entity; the editor reads "
+     "the line",
+     "key lines {LIST} are not \"key\" \"value\" pairs for a map compiler: it stops at this entity; the editor "
+     "reads the lines"},
     {Said::NoValueOnLine,
      "key line {K} is cut short for a map compiler (a NUL, or a key whose value is not on its line): it stops at "
      "this entity (\"Line is incomplete\"); the editor reads on",
      "key lines {LIST} are cut short for a map compiler (a NUL, or a key whose value is not on its line): it stops "
      "at this entity (\"Line is incomplete\"); the editor reads on"},
+    {Said::NoValueEditorFails,
+     "key line {K} is cut short for a map compiler (a NUL, or a key whose value is not on its line): it stops at "
+     "this entity (\"Line is incomplete\"), and the editor does not open the map",
+     "key lines {LIST} are cut short for a map compiler (a NUL, or a key whose value is not on its line): it stops "
+     "at this entity (\"Line is incomplete\"), and the editor does not open the map"},
     {Said::UnclosedQuote,
      "key line {K} opens a quote that it does not close: a map compiler and the editor read on into the lines after "
      "it and mangle the entity",
@@ -187,6 +197,14 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
     {Said::UnquotedNumber,
      "key line {K} has the number {TOKEN} without quotes: a map compiler reads it, but the editor does not open the "
      "map (\"Expected string\"); quote it",
+     ""},
+    {Said::EditorMark,
+     "key line {K} has \"{TOKEN}\" outside quotes, where the editor wants a text: it does not open the map; quote "
+     "the text",
+     ""},
+    {Said::EditorKeyLeft,
+     "key line {K} leaves the editor a key without a value (it reads every byte but a space, tab, line feed or "
+     "carriage return as text, and skips a lone \"/\"): it does not open the map",
      ""},
     {Said::LongKey,
      "key line {K} has a key of {N} bytes: a map compiler warns (\"has long key\"), as the game's engines hold 30 at "

@@ -50,27 +50,34 @@ bool isBrushClass(std::string_view name) {
     return (name.starts_with("func_") || name.starts_with("trigger_")) && !isPointClass(name);
 }
 
-// "200", "-1.5", "+3", ".5", "1e3": what the editor's tokenizer takes for a number.
-bool looksLikeNumber(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    const auto digits = [&] {
-        const std::size_t start = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-        return at - start;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a number the editor reads from `at` ends: at a blank, a ")" or the
+// line's end, or npos where the bytes are not one. An integer is a sign or
+// digits or both ("-" alone is one); a decimal has digits, a point, an
+// exponent in any mix (".", "1e", "5e+").
+std::size_t editorNumberEnd(std::string_view line, std::size_t at) {
+    const auto delimits = [&](std::size_t i) {
+        return i >= line.size() || isEditorBlank(static_cast<unsigned char>(line[i])) || line[i] == ')';
     };
-    std::size_t count = digits();
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        count += digits();
+    const auto digits = [&](std::size_t i) {
+        while (i < line.size() && isDigit(line[i])) ++i;
+        return i;
+    };
+    const char c = line[at];
+    const bool sign = c == '+' || c == '-';
+    if (!sign && c != '.' && !isDigit(c)) return std::string_view::npos;
+    if (c != '.') {
+        const std::size_t end = digits(at + (sign ? 1 : 0));
+        if (delimits(end)) return end;
     }
-    if (count == 0) return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-        if (digits() == 0) return false;
+    std::size_t i = c == '.' ? at : digits(at + 1);
+    if (i < line.size() && line[i] == '.') i = digits(i + 1);
+    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
+        ++i;
+        if (i < line.size() && (line[i] == '+' || line[i] == '-' || isDigit(line[i]))) i = digits(i + 1);
     }
-    return at == text.size();
+    return delimits(i) ? i : std::string_view::npos;
 }
 
 // Whether an "origin" value places nothing elsewhere: three zeros.
@@ -150,6 +157,66 @@ KeyTokens keyTokens(std::string_view line) {
     return result;
 }
 
+EditorLine editorTokens(std::string_view line) {
+    EditorLine result;
+    const auto blank = [&](std::size_t i) { return isEditorBlank(static_cast<unsigned char>(line[i])); };
+    const auto toLineEnd = [&](std::size_t i) {
+        const std::size_t end = line.find_first_of("\n\r", i);
+        return end == std::string_view::npos ? line.size() : end;
+    };
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const char c = line[at];
+        if (c == '/') {
+            if (at + 1 < line.size() && line[at + 1] == '/') {
+                if (line.substr(at + 2, 2) == "/ ") {
+                    result.tokens.push_back({line.substr(at, 3), EditorToken::Kind::Comment});
+                    at += 3;
+                } else {
+                    at = toLineEnd(at);
+                }
+            } else {
+                ++at;  // a lone slash is skipped
+            }
+        } else if (c == ';') {
+            at = toLineEnd(at);
+        } else if (std::string_view("{}()[]").find(c) != std::string_view::npos) {
+            result.tokens.push_back({line.substr(at, 1), EditorToken::Kind::Mark});
+            ++at;
+        } else if (c == '"') {
+            // A backslash escapes the quote after it; a line end ends the
+            // escape, and an escaped quote before a line feed or "}" closes.
+            const std::size_t start = ++at;
+            bool escaped = false;
+            while (at < line.size() && (line[at] != '"' || escaped)) {
+                if (line[at] == '"' && at + 1 < line.size() && (line[at + 1] == '\n' || line[at + 1] == '}')) break;
+                if (line[at] == '\n' || (line[at] == '\r' && line.substr(at + 1, 1) != "\n")) {
+                    escaped = false;
+                } else if (line[at] != '\r') {
+                    escaped = line[at] == '\\' && !escaped;
+                }
+                ++at;
+            }
+            if (at >= line.size()) {
+                result.unclosedQuote = true;
+                return result;
+            }
+            result.tokens.push_back({line.substr(start, at - start), EditorToken::Kind::Text});
+            ++at;
+        } else if (blank(at)) {
+            ++at;
+        } else if (const std::size_t end = editorNumberEnd(line, at); end != std::string_view::npos) {
+            result.tokens.push_back({line.substr(at, end - at), EditorToken::Kind::Number});
+            at = end;
+        } else {
+            const std::size_t start = at++;
+            while (at < line.size() && !blank(at)) ++at;
+            result.tokens.push_back({line.substr(start, at - start), EditorToken::Kind::Text});
+        }
+    }
+    return result;
+}
+
 KeyLine keyPairs(const KeyTokens& line) {
     if (line.unclosedQuote) return {LineReading::Unclosed, {}};
     const std::size_t count = line.tokens.size();
@@ -206,7 +273,53 @@ EntityClasses entityClasses(std::string_view fgd, std::string file) {
     return classes;
 }
 
+namespace {
+
+// How the editor takes an entity's key lines: texts paired as keys and
+// values across the lines; anything else, or a key left without a value,
+// and it does not open the map.
+struct EditorEntity {
+    bool unknown = false;  // a quote it reads on past the line
+    bool fails = false;
+    std::vector<std::optional<std::string_view>> number, mark;  // by line: the first one
+    std::optional<std::size_t> keyLeft;                         // the line of a key without a value
+};
+
+EditorEntity editorEntity(const EntityRecord& entity) {
+    EditorEntity result;
+    result.number.resize(entity.keyLines.size());
+    result.mark.resize(entity.keyLines.size());
+    bool wantValue = false;
+    std::size_t keyLine = 0;
+    for (std::size_t k = 0; k < entity.keyLines.size(); ++k) {
+        const EditorLine line = editorTokens(entity.keyLines[k].text());
+        for (const EditorToken& token : line.tokens) {
+            using Kind = EditorToken::Kind;
+            if (token.kind == Kind::Comment && !wantValue) continue;
+            if (token.kind == Kind::Number && !result.number[k]) result.number[k] = token.text;
+            if (token.kind == Kind::Mark && !result.mark[k]) result.mark[k] = token.text;
+            result.fails |= token.kind != Kind::Text;
+            wantValue = !wantValue;
+            if (wantValue) keyLine = k;
+        }
+        if (line.unclosedQuote) {
+            result.unknown = true;
+            return result;
+        }
+    }
+    if (wantValue) {
+        result.fails = true;
+        result.keyLeft = keyLine;
+    }
+    return result;
+}
+
+}  // namespace
+
 void checkEntity(const EntityRecord& entity, const EntityPlace& place, std::vector<std::string>& texts) {
+    const EditorEntity editor = editorEntity(entity);
+    const bool editorFails = editor.fails || editor.unknown;
+    bool editorSaid = false;  // a finding says that the editor does not open the map
     std::vector<std::string> unpaired, cut, unclosed, lineTexts;
     std::vector<std::string_view> keys;
     std::optional<std::string_view> classname, originKey;
@@ -236,13 +349,10 @@ void checkEntity(const EntityRecord& entity, const EntityPlace& place, std::vect
         }
         if (tokens.quoteInUnquoted) lineTexts.push_back(sayText(Said::QuoteInUnquoted, {number}));
         // The editor reads an unquoted text that looks like a number as a
-        // number, where it wants a key or a value.
-        for (const KeyToken& token : tokens.tokens) {
-            if (!token.quoted && looksLikeNumber(token.text)) {
-                lineTexts.push_back(sayText(Said::UnquotedNumber, {number, token.text}));
-                break;
-            }
-        }
+        // number, where it wants a key or a value; a brace or bracket likewise.
+        if (editor.number[k]) lineTexts.push_back(sayText(Said::UnquotedNumber, {number, *editor.number[k]}));
+        if (editor.mark[k]) lineTexts.push_back(sayText(Said::EditorMark, {number, *editor.mark[k]}));
+        editorSaid |= editor.number[k] || editor.mark[k];
         for (const KeyPair& pair : read.pairs) {
             if (pair.key.size() > LongestKey) {
                 lineTexts.push_back(
@@ -267,10 +377,20 @@ void checkEntity(const EntityRecord& entity, const EntityPlace& place, std::vect
             if (pair.key == "target" || pair.key == "killtarget") targets.emplace_back(pair.key, pair.value);
         }
     }
-    if (!unpaired.empty()) texts.push_back(sayText(Said::NotAPair, {listText(unpaired)}, unpaired.size()));
-    if (!cut.empty()) texts.push_back(sayText(Said::NoValueOnLine, {listText(cut)}, cut.size()));
+    if (!unpaired.empty()) {
+        texts.push_back(
+            sayText(editorFails ? Said::NotAPair : Said::NotAPairEditorReads, {listText(unpaired)}, unpaired.size()));
+    }
+    if (!cut.empty()) {
+        const bool fails = editor.fails && !editor.unknown;
+        texts.push_back(sayText(fails ? Said::NoValueEditorFails : Said::NoValueOnLine, {listText(cut)}, cut.size()));
+    }
+    editorSaid |= !unpaired.empty() || (!cut.empty() && editor.fails && !editor.unknown);
     if (!unclosed.empty()) texts.push_back(sayText(Said::UnclosedQuote, {listText(unclosed)}, unclosed.size()));
     for (std::string& text : lineTexts) texts.push_back(std::move(text));
+    if (editor.keyLeft && !editor.unknown && !editorSaid) {
+        texts.push_back(sayText(Said::EditorKeyLeft, {decimalText(static_cast<std::int64_t>(*editor.keyLeft + 1))}));
+    }
     if (!classname) texts.push_back(sayText(Said::NoClassname));
     if (place.first && classname != "worldspawn") {
         texts.push_back(classname ? sayText(Said::FirstNotWorld, {*classname}) : sayText(Said::FirstNoClass));

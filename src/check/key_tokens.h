@@ -37,6 +37,24 @@ struct KeyTokens {
 
 KeyTokens keyTokens(std::string_view line);
 
+// The editor reads key lines otherwise: it splits only at a space, tab,
+// line feed or carriage return; "{", "}", "(", ")", "[" and "]" at a token's
+// start stand alone; an unquoted token that it reads as a number (200, -, .,
+// 1e, 5e+) is not a text; a lone "/" is skipped and "///" followed by a space
+// is a comment of its own. It pairs texts across line ends.
+struct EditorToken {
+    enum class Kind { Text, Number, Mark, Comment };
+    std::string_view text;
+    Kind kind = Kind::Text;
+};
+
+struct EditorLine {
+    std::vector<EditorToken> tokens;
+    bool unclosedQuote = false;  // the editor reads on into the following lines
+};
+
+EditorLine editorTokens(std::string_view line);
+
 // A key and its value as the compiler stores them: the key without white
 // space at either end.
 struct KeyPair {

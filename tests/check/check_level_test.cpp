@@ -275,8 +275,8 @@ std::vector<Case> cases() {
         {"a key whose value does not follow on its line",
          {cube()},
          {world(), lineEndInPair},
-         {"t.k_e:2: key line 3 is not a \"key\" \"value\" pair: a map compiler stops at this entity, and the editor "
-          "does not open the map",
+         {"t.k_e:2: key line 3 is not a \"key\" \"value\" pair for a map compiler: it stops at this entity; the "
+          "editor reads the line",
           "t.k_e:2: key lines 2 and 4 are cut short for a map compiler (a NUL, or a key whose value is not on its "
           "line): it stops at this entity (\"Line is incomplete\"); the editor reads on"}},
         {"key lines the compiler warns about or the game misreads",
@@ -307,6 +307,55 @@ std::vector<Case> cases() {
           " open the map (\"Expected string\"); quote it",
           "t.k_e:4: key line 3 has the number -1.5 without quotes: a map compiler reads it, but the editor does not"
           " open the map (\"Expected string\"); quote it"}},
+        // The editor splits only at a space, tab, line feed or carriage return,
+        // skips a lone "/", and pairs texts across the lines.
+        {"key lines the editor reads otherwise than a compiler",
+         {cube()},
+         [] {
+             std::vector<EntityRecord> entities{world()};
+             for (const std::string_view line :
+                  {std::string_view(R"("message" -)"), std::string_view(R"(. "x")"),
+                   std::string_view("\"message\" \"x\"\xE9"), std::string_view("message {"),
+                   std::string_view("message }"), std::string_view(R"("{" "x")"), std::string_view("m\xE9ssage cafe"),
+                   std::string_view(R"("message" "x" /)"), std::string_view("\"light\" \"200\"\0", 14),
+                   std::string_view(R"("message" /)"), std::string_view(R"(}x "1")"), std::string_view("message 5e+"),
+                   std::string_view(R"("a" 5))"), std::string_view(R"("a" "b" /// c)")}) {
+                 entities.push_back(entity({R"("classname" "info_null")", line}));
+             }
+             return entities;
+         }(),
+         {"t.k_e:2: key line 2 has the number - without quotes: a map compiler reads it, but the editor does not open "
+          "the map (\"Expected string\"); quote it",
+          "t.k_e:3: key line 2 has the number . without quotes: a map compiler reads it, but the editor does not open "
+          "the map (\"Expected string\"); quote it",
+          "t.k_e:4: key line 2 leaves the editor a key without a value (it reads every byte but a space, tab, line "
+          "feed or carriage return as text, and skips a lone \"/\"): it does not open the map",
+          "t.k_e:5: key line 2 has \"{\" outside quotes, where the editor wants a text: it does not open the map; "
+          "quote the text",
+          "t.k_e:6: key line 2 has \"}\" outside quotes, where the editor wants a text: it does not open the map; "
+          "quote the text",
+          "t.k_e:6: key line 2 has a value that starts with \"}\": the map compiles, but the game refuses it "
+          "(\"closing brace without data\")",
+          "t.k_e:7: key line 2 is not a \"key\" \"value\" pair for a map compiler: it stops at this entity; the editor "
+          "reads the line",
+          "t.k_e:8: key line 2 is not a \"key\" \"value\" pair for a map compiler: it stops at this entity; the editor "
+          "reads the line",
+          "t.k_e:9: key line 2 is not a \"key\" \"value\" pair for a map compiler: it stops at this entity; the editor "
+          "reads the line",
+          "t.k_e:10: key line 2 is cut short for a map compiler (a NUL, or a key whose value is not on its line): it "
+          "stops at this entity (\"Line is incomplete\"), and the editor does not open the map",
+          "t.k_e:11: key line 2 leaves the editor a key without a value (it reads every byte but a space, tab, line "
+          "feed or carriage return as text, and skips a lone \"/\"): it does not open the map",
+          "t.k_e:12: key line 2 has \"}\" outside quotes, where the editor wants a text: it does not open the map; "
+          "quote the text",
+          "t.k_e:13: key line 2 has the number 5e+ without quotes: a map compiler reads it, but the editor does not "
+          "open the map (\"Expected string\"); quote it",
+          "t.k_e:14: key line 2 has the number 5 without quotes: a map compiler reads it, but the editor does not open "
+          "the map (\"Expected string\"); quote it",
+          "t.k_e:14: key line 2 has \")\" outside quotes, where the editor wants a text: it does not open the map; "
+          "quote the text",
+          "t.k_e:15: key line 2 leaves the editor a key without a value (it reads every byte but a space, tab, line "
+          "feed or carriage return as text, and skips a lone \"/\"): it does not open the map"}},
         {"an unclosed quote is named",
          {cube()},
          {world(), unclosed},
