@@ -98,7 +98,7 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
      "half-extent {AXIS} is 0: a flat box, whose planes have no normal; a map compiler warns and may run for minutes"
      "; the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it",
      "half-extents {AXES} are 0: a flat box, whose planes have no normal; a map compiler warns and may run for "
-     "minutes; the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it"},
+     "minutes; the editor drops the brush (\"Brush is incomplete\"), and a map saved from the editor loses it"},
     {Said::InsideOut,
      "negative half-extent {AXIS}: the box is turned inside out, its planes face inward; a map compiler mangles it; "
      "the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it",

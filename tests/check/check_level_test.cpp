@@ -212,8 +212,8 @@ std::vector<Case> cases() {
          {"t.k_b:1: half-extent Y is 0: a flat box, whose planes have no normal; a map compiler warns and may run for "
           "minutes; the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses it",
           "t.k_b:2: half-extents X and Z are 0: a flat box, whose planes have no normal; a map compiler warns and may "
-          "run for minutes; the editor drops the brush (\"Brush is empty\"), and a map saved from the editor loses "
-          "it"}},
+          "run for minutes; the editor drops the brush (\"Brush is incomplete\"), and a map saved from the editor "
+          "loses it"}},
         {"inside out",
          {cube(16, 16, -16), cube(-1, -2, -3)},
          {world()},
