@@ -123,18 +123,19 @@ void checkEditorBounds(const std::array<Point, 8>& corners, std::vector<std::str
     }
 }
 
-// The surfaces a compiler cuts the box's faces into: it splits every face
-// into squares of 240 units. Measured: alone in a small room, a cube of
-// half-extent 7900 (26136 pieces) compiles cleanly, one of 8192 (28566) and a
-// slab of 28000 by 28000 (27846) need more surfaces than the game's engines
-// hold.
-constexpr std::int64_t SurfaceSide = 240;
-constexpr std::int64_t MostSurfaces = 27000;
+// The surfaces a compiler cuts the box's faces into: it cuts a side longer
+// than 240 units 224 units from its end, again and again, and warns when the
+// map has more than 32768 faces. Measured alone: cubes of half-extent 8000
+// and 8192 give 31104 and 32856 faces, slabs 28000 and 29000 wide 31750 and
+// 34578, as counted here but for the last (34320).
+constexpr std::int64_t LongestPiece = 240;
+constexpr std::int64_t PieceStep = 224;
+constexpr std::int64_t MostSurfaces = 32768;
 
 std::int64_t surfacePieces(const BrushRecord& brush) {
     const auto pieces = [](std::int16_t half) {
         const std::int64_t side = 2 * std::abs(static_cast<std::int64_t>(half));
-        return (side + SurfaceSide - 1) / SurfaceSide;
+        return side <= LongestPiece ? 1 : (side - LongestPiece + PieceStep - 1) / PieceStep + 1;
     };
     const std::int64_t x = pieces(brush.halfExtentX), y = pieces(brush.halfExtentY), z = pieces(brush.halfExtentZ);
     return 2 * (x * y + y * z + x * z);

@@ -129,8 +129,8 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
      "{FACES} face into the box after rounding: a map compiler mangles this brush, and the editor builds another "
      "shape or none"},
     {Said::HugeBox,
-     "a box so large that a map compiler cuts its faces into about {N} surfaces: from about 27000 it warns that the "
-     "game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes take it minutes",
+     "a box so large that a map compiler cuts its faces into about {N} surfaces: above 32768 it warns that the game's "
+     "engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes take it minutes",
      ""},
     {Said::AngleStops, "an angle too large for its sine: the conversion stops at this brush with runtime error 207",
      ""},

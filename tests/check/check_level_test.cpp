@@ -158,24 +158,25 @@ std::vector<Case> cases() {
           withOrigin(light(), 0, {0, 4097, 0})},
          {"t.k_e:3: the origin 0 4097 0 lies past -4096..4096: the editor flags it (\"Object is out of soft map "
           "bounds\"); a map compiler takes it"}},
-        // Alone in a small room a cube of half-extent 7900 compiles; one of
-        // 8192 and a slab of 28000 by 28000 need more surfaces than engines hold.
+        // Alone a cube of half-extent 8000 and a slab of 28000 by 28000
+        // compile; a cube of 8192 and a slab of 29000 by 29000 need more
+        // surfaces than engines hold.
         {"boxes too large to compile",
-         {cube(7900, 7900, 7900), cube(8192, 8192, 8192), cube(14000, 14000, 4), cube(13000, -13000, -4)},
+         {cube(8000, 8000, 8000), cube(8192, 8192, 8192), cube(14000, 14000, 8), cube(14500, -14500, -8)},
          {world()},
-         {"t.k_b:1: the box reaches -7900, past -4096..4096: the editor flags it (\"Object is out of soft map "
+         {"t.k_b:1: the box reaches -8000, past -4096..4096: the editor flags it (\"Object is out of soft map "
           "bounds\"); a map compiler builds it",
-          "t.k_b:2: a box so large that a map compiler cuts its faces into about 28566 surfaces: from about 27000 it "
-          "warns that the game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes "
-          "take it minutes",
+          "t.k_b:2: a box so large that a map compiler cuts its faces into about 32856 surfaces: above 32768 it warns "
+          "that the game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes take "
+          "it minutes",
           "t.k_b:2: the box reaches -8192, past -4096..4096: the editor flags it (\"Object is out of soft map "
           "bounds\"); a map compiler builds it",
-          "t.k_b:3: a box so large that a map compiler cuts its faces into about 27846 surfaces: from about 27000 it "
-          "warns that the game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes "
-          "take it minutes",
           "t.k_b:3: the box reaches -14000, past -4096..4096: the editor flags it (\"Object is out of soft map "
           "bounds\"); a map compiler builds it",
-          "t.k_b:4: the box reaches -13000, past -4096..4096: the editor flags it (\"Object is out of soft map "
+          "t.k_b:4: a box so large that a map compiler cuts its faces into about 34320 surfaces: above 32768 it warns "
+          "that the game's engines may not hold them (\"requires unsigned marksurfaces\"), and far larger boxes take "
+          "it minutes",
+          "t.k_b:4: the box reaches -14500, past -4096..4096: the editor flags it (\"Object is out of soft map "
           "bounds\"); a map compiler builds it"}},
         {"empty texture",
          {cube(),
