@@ -35,7 +35,7 @@ constexpr std::array<SaidText, std::size_t(Said::ReadOnlyFileSystem) + 1> Texts{
      "texture name holds {BYTE}: a map compiler splits the name there and stops at this brush's face lines, and the "
      "editor does not open the map",
      ""},
-    {Said::TextureSplitHigh,
+    {Said::TextureSplitForCompiler,
      "texture name holds {BYTE}: a map compiler splits the name there and stops at this brush's face lines; the "
      "editor reads the name whole",
      ""},

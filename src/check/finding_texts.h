@@ -21,7 +21,7 @@ enum class Said {
     WhiteSpaceTexture,
     CompilerBlankTexture,
     TextureSplit,
-    TextureSplitHigh,
+    TextureSplitForCompiler,
     TextureStartsWith,
     TextureEndsWith,
     TextureQuote,

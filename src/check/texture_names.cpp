@@ -68,7 +68,7 @@ Reading reading(std::string_view name) {
     for (std::size_t i = first; i < last; ++i) {
         if (!isCompilerBlank(byte(i))) continue;
         // The compiler splits at every one of its blanks, the editor only at its own.
-        if (!noMap) return {sayText(Said::TextureSplitHigh, {byteText(byte(i))}), {}, {}};
+        if (!noMap) return {sayText(Said::TextureSplitForCompiler, {byteText(byte(i))}), {}, {}};
         const unsigned char at = isEditorBlank(byte(i)) || !editor.splitAt ? byte(i) : *editor.splitAt;
         return {sayText(Said::TextureSplit, {byteText(at)}), {}, {}};
     }
