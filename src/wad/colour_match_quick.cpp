@@ -33,22 +33,21 @@ const std::vector<std::uint32_t>& rootTable() {
 // between i and i + 1 below the curve (which bends down) by less than
 // f''/8 = (2/9) i^(-5/3) / 8, under 2^-20 for i >= 2^9; the product's floor
 // loses one unit more. So the estimate e (16 fraction bits, times 2^k) lies
-// below 2^16 cbrt(x) by less than 3 * 2^k units, and never above it. Its
-// whole part is then the root unless its fraction is within 3 * 2^k units
-// of the next whole number (at most 3/8 of it for x < 2^51, k <= 13): only
-// there is it checked.
+// below 2^16 cbrt(x) by less than 3 * 2^k units, and never above it. With
+// 3 * 2^k below 2^16 (k <= 13 for x < 2^51), its whole part r is the root or
+// one less, and (r + 1)^3 <= x tells which. Up to 2^12, k is 0 and rest 0,
+// and e is the table's own entry. No jumps: how large x is, and which way
+// the last test goes, the processor would mostly guess wrong for colours.
 inline std::int64_t cubeRootFrom(const std::uint32_t* table, std::uint64_t x) {
     const int width = std::bit_width(x);
-    const int k = width > TableBits ? (width - TableBits + 2) / 3 : 0;
+    const int k = std::max(0, (width - TableBits + 2) / 3);
     const std::uint64_t i = x >> (3 * k), rest = x - (i << (3 * k));
-    // Past 2^12 i is at least 2^9, where a step of the table is below 2^9:
-    // rest * step stays below 2^(3k + 9), under 2^64 for every k here.
-    const std::uint64_t estimate = (table[i] + (k == 0 ? 0 : (rest * (table[i + 1] - table[i])) >> (3 * k))) << k;
-    std::uint64_t r = estimate >> 16;
-    if ((estimate & 0xFFFF) + (std::uint64_t{3} << k) < 0x10000) return static_cast<std::int64_t>(r);
-    while (r > 0 && r * r * r > x) --r;
-    while ((r + 1) * (r + 1) * (r + 1) <= x) ++r;
-    return static_cast<std::int64_t>(r);
+    // i + 1 is at most 2^12, the table's last entry. Past 2^12 i is at least
+    // 2^9, where a step of the table is below 2^9: rest * step stays below
+    // 2^(3k + 9), under 2^64 for every k here.
+    const std::uint64_t estimate = (table[i] + ((rest * (table[i + 1] - table[i])) >> (3 * k))) << k;
+    const std::uint64_t r = estimate >> 16;
+    return static_cast<std::int64_t>(r + ((r + 1) * (r + 1) * (r + 1) <= x ? 1 : 0));
 }
 
 }  // namespace
@@ -141,14 +140,17 @@ std::uint8_t PaletteCells::nearest(const Lab& want) {
         make(small, low, SmallBits, large.first, large.count);
     }
     const std::uint8_t* candidate = candidates_.data() + small.first;
-    std::uint8_t best = candidate[0];
-    if (small.count == 1) return best;
-    std::int64_t bestDistance = labDistance(lab_[best], want);
+    if (small.count == 1) return candidate[0];
+    // The distance and the index in one number, distance * 256 + index (in
+    // the cells' reach the distance is below 3 * 2^40): the least of them is the least distance and,
+    // among equally near colours, the lowest index, as the scan keeps. A
+    // minimum is no jump, where "is it nearer?" is one the processor mostly
+    // guesses wrong.
+    std::int64_t least = labDistance(lab_[candidate[0]], want) << 8 | candidate[0];
     for (std::size_t n = 1; n < small.count; ++n) {
-        const std::int64_t distance = labDistance(lab_[candidate[n]], want);
-        if (distance < bestDistance) best = candidate[n], bestDistance = distance;
+        least = std::min(least, labDistance(lab_[candidate[n]], want) << 8 | candidate[n]);
     }
-    return best;
+    return static_cast<std::uint8_t>(least & 0xFF);
 }
 
 ColourMatcher::ColourMatcher(const Palette& palette)

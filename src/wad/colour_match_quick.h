@@ -6,9 +6,8 @@
 // of 3k, so that the root shifts by k) and the root read from a table of
 // cbrt(i) in 16 fraction bits, between i and i + 1 in a straight line. The
 // estimate is never above the root and less than 3 * 2^(k - 16) below it
-// (the proof is at cubeRootFrom), so its whole part is the root unless its
-// fraction is that close to the next whole number; there it is stepped
-// until r^3 <= x < (r + 1)^3.
+// (the proof is at cubeRootFrom), so its whole part is the root or one less,
+// and one cube tells which.
 //
 // The cells. OKLab is cut into cubes of 2^14 units on a side (of about 2^20
 // from black to white), and those into eighths of 2^17. For a cell B and a
