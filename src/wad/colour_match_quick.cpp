@@ -54,8 +54,9 @@ inline std::int64_t cubeRootFrom(const std::uint32_t* table, std::uint64_t x) {
 
 std::int64_t cubeRootQuick(std::uint64_t x) { return cubeRootFrom(rootTable().data(), x); }
 
-Lab okLabQuick(Rgb colour) {
-    const std::uint32_t* table = rootTable().data();
+namespace {
+
+Lab okLabFrom(const std::uint32_t* table, Rgb colour) {
     const std::int64_t linear[3] = {linearLight(colour.red), linearLight(colour.green), linearLight(colour.blue)};
     std::int64_t root[3];
     for (int i = 0; i < 3; ++i)
@@ -63,14 +64,20 @@ Lab okLabQuick(Rgb colour) {
     return labOfRoots(root);
 }
 
-std::uint8_t srgbByteQuick(std::uint32_t linear) {
+}  // namespace
+
+Lab okLabQuick(Rgb colour) { return okLabFrom(rootTable().data(), colour); }
+
+const std::uint8_t* srgbByteTable() {
     static const std::vector<std::uint8_t> table = [] {
         std::vector<std::uint8_t> bytes(65536);
         for (std::uint32_t v = 0; v < bytes.size(); ++v) bytes[v] = srgbByte(v);
         return bytes;
     }();
-    return linear < table.size() ? table[linear] : 255;
+    return table.data();
 }
+
+std::uint8_t srgbByteQuick(std::uint32_t linear) { return linear <= 65535 ? srgbByteTable()[linear] : 255; }
 
 PaletteCells::PaletteCells(const std::array<Lab, 256>& lab, int last)
     : lab_(lab),
@@ -154,7 +161,7 @@ std::uint8_t PaletteCells::nearest(const Lab& want) {
 }
 
 ColourMatcher::ColourMatcher(const Palette& palette)
-    : lab_(std::make_unique<std::array<Lab, 256>>(paletteLab(palette))) {}
+    : lab_(std::make_unique<std::array<Lab, 256>>(paletteLab(palette))), roots_(rootTable().data()) {}
 
 ColourMatcher::~ColourMatcher() = default;
 ColourMatcher::ColourMatcher(ColourMatcher&&) noexcept = default;
@@ -164,9 +171,9 @@ std::uint8_t ColourMatcher::nearest(Rgb colour, int last) {
                                            : last == FenceHole - 1     ? &fence_
                                            : last == 255               ? &all_
                                                                        : nullptr;
-    if (cells == nullptr) return nearestByScan(*lab_, okLabQuick(colour), last);
+    if (cells == nullptr) return nearestByScan(*lab_, okLabFrom(roots_, colour), last);
     if (!*cells) *cells = std::make_unique<PaletteCells>(*lab_, last);
-    return (*cells)->nearest(okLabQuick(colour));
+    return (*cells)->nearest(okLabFrom(roots_, colour));
 }
 
 }  // namespace tamro

@@ -48,6 +48,9 @@ Lab okLabQuick(Rgb colour);
 
 // srgbByte for every linear value, from a table made once by srgbByte itself.
 std::uint8_t srgbByteQuick(std::uint32_t linear);
+// That table, srgbByte of each of 0..65535, for a loop to read without asking
+// each time whether it is made.
+const std::uint8_t* srgbByteTable();
 
 // The cells for the palette indices 0..last.
 class PaletteCells {
@@ -90,6 +93,7 @@ public:
 
 private:
     std::unique_ptr<std::array<Lab, 256>> lab_;  // on the heap: the cells point into it
+    const std::uint32_t* roots_;                 // the cube roots' table, looked up once
     std::unique_ptr<PaletteCells> lit_, fence_, all_;
 };
 

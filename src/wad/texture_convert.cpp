@@ -36,6 +36,7 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
         std::uint32_t sum[3];
         std::uint32_t opaque;
     };
+    const std::uint8_t* toSrgb = srgbByteTable();
     std::vector<Texel> texels(width * height);
     for (std::size_t i = 0; i < width * height; ++i) {
         Texel& t = texels[i];
@@ -60,8 +61,15 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
                 if (2 * t.opaque < covered) {
                     picture.pixels[y * w + x] = FenceHole;
                 } else {
+                    // The mean of values up to 65535 is one too, an index of the
+                    // table; where every pixel counts it is a shift, much quicker
+                    // than a division.
                     std::uint8_t srgb[3];
-                    for (std::size_t c = 0; c < 3; ++c) srgb[c] = srgbByteQuick((t.sum[c] + t.opaque / 2) / t.opaque);
+                    const bool whole = t.opaque == covered;
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        const std::uint32_t sum = t.sum[c] + t.opaque / 2;
+                        srgb[c] = toSrgb[whole ? sum >> (2 * level) : sum / t.opaque];
+                    }
                     picture.pixels[y * w + x] = matcher.nearest(Rgb{srgb[0], srgb[1], srgb[2]}, last);
                 }
                 texels[y * w + x] = t;
