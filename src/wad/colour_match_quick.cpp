@@ -120,32 +120,34 @@ void PaletteCells::make(Cell& cell, const std::int64_t low[3], int bits, std::ui
     }
 }
 
+void PaletteCells::makeSmall(Cell& small, const std::int64_t at[3]) {
+    const auto lowOf = [&](int bits, std::int64_t low[3]) {
+        low[0] = at[0] >> bits << bits;
+        low[1] = (at[1] >> bits << bits) - Offset;
+        low[2] = (at[2] >> bits << bits) - Offset;
+    };
+    constexpr int Per = ReachBits - LargeBits;
+    Cell& large = large_[static_cast<std::size_t>((at[0] >> LargeBits) << (2 * Per) | (at[1] >> LargeBits) << Per |
+                                                  at[2] >> LargeBits)];
+    std::int64_t low[3];
+    if (large.count == 0) {
+        lowOf(LargeBits, low);
+        make(large, low, LargeBits, 0, static_cast<std::size_t>(last_) + 1);
+    }
+    lowOf(SmallBits, low);
+    make(small, low, SmallBits, large.first, large.count);
+}
+
 std::uint8_t PaletteCells::nearest(const Lab& want) {
     const std::int64_t at[3] = {want.l, want.a + Offset, want.b + Offset};
     constexpr std::int64_t Reach = std::int64_t{1} << ReachBits;
     if (at[0] < 0 || at[0] >= Reach || at[1] < 0 || at[1] >= Reach || at[2] < 0 || at[2] >= Reach) {
         return nearestByScan(lab_, want, last_);
     }
-    const auto index = [&](int bits) {
-        const int per = ReachBits - bits;
-        return static_cast<std::size_t>((at[0] >> bits) << (2 * per) | (at[1] >> bits) << per | at[2] >> bits);
-    };
-    Cell& small = small_[index(SmallBits)];
-    if (small.count == 0) {
-        Cell& large = large_[index(LargeBits)];
-        const auto lowOf = [&](int bits, std::int64_t low[3]) {
-            low[0] = at[0] >> bits << bits;
-            low[1] = (at[1] >> bits << bits) - Offset;
-            low[2] = (at[2] >> bits << bits) - Offset;
-        };
-        std::int64_t low[3];
-        if (large.count == 0) {
-            lowOf(LargeBits, low);
-            make(large, low, LargeBits, 0, static_cast<std::size_t>(last_) + 1);
-        }
-        lowOf(SmallBits, low);
-        make(small, low, SmallBits, large.first, large.count);
-    }
+    constexpr int Per = ReachBits - SmallBits;
+    Cell& small = small_[static_cast<std::size_t>((at[0] >> SmallBits) << (2 * Per) | (at[1] >> SmallBits) << Per |
+                                                  at[2] >> SmallBits)];
+    if (small.count == 0) makeSmall(small, at);
     const std::uint8_t* candidate = candidates_.data() + small.first;
     if (small.count == 1) return candidate[0];
     // The distance and the index in one number, distance * 256 + index (in
@@ -171,7 +173,7 @@ std::uint8_t ColourMatcher::nearest(Rgb colour, int last) {
                                            : last == FenceHole - 1     ? &fence_
                                            : last == 255               ? &all_
                                                                        : nullptr;
-    if (cells == nullptr) return nearestByScan(*lab_, okLabFrom(roots_, colour), last);
+    if (cells == nullptr) return nearestByScan(*lab_, okLabQuick(colour), last);
     if (!*cells) *cells = std::make_unique<PaletteCells>(*lab_, last);
     return (*cells)->nearest(okLabFrom(roots_, colour));
 }

@@ -72,6 +72,8 @@ private:
 
     // Makes `cell`, of side 2^bits from `low` (l, a, b), from the candidates given.
     void make(Cell& cell, const std::int64_t low[3], int bits, std::uint32_t first, std::size_t count);
+    // Makes the small cell around `at` (l, and a and b offset), and the large one around it first if not yet.
+    void makeSmall(Cell& small, const std::int64_t at[3]);
 
     const std::array<Lab, 256>& lab_;
     int last_;
