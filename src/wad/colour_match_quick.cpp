@@ -79,6 +79,21 @@ const std::uint8_t* srgbByteTable() {
 
 std::uint8_t srgbByteQuick(std::uint32_t linear) { return linear <= 65535 ? srgbByteTable()[linear] : 255; }
 
+namespace {
+
+// Whether q is nearer than p to every point from low to high: the largest
+// value of |x - q|^2 - |x - p|^2 = |q|^2 - |p|^2 + 2 x.(p - q), linear in x,
+// is at the corner that takes, axis by axis, the end whose product with
+// (p - q) is larger, and it must be below 0 there.
+bool nearerEverywhere(const Lab& q, const Lab& p, const std::int64_t low[3], const std::int64_t high[3]) {
+    const std::int64_t w[3] = {p.l - q.l, p.a - q.a, p.b - q.b};
+    std::int64_t most = (q.l * q.l + q.a * q.a + q.b * q.b) - (p.l * p.l + p.a * p.a + p.b * p.b);
+    for (int k = 0; k < 3; ++k) most += 2 * std::max(w[k] * low[k], w[k] * high[k]);
+    return most < 0;
+}
+
+}  // namespace
+
 PaletteCells::PaletteCells(const std::array<Lab, 256>& lab, int last)
     : lab_(lab),
       last_(last),
@@ -91,7 +106,7 @@ PaletteCells::PaletteCells(const std::array<Lab, 256>& lab, int last)
 void PaletteCells::make(Cell& cell, const std::int64_t low[3], int bits, std::uint32_t first, std::size_t count) {
     const std::int64_t high[3] = {low[0] + (std::int64_t{1} << bits) - 1, low[1] + (std::int64_t{1} << bits) - 1,
                                   low[2] + (std::int64_t{1} << bits) - 1};
-    std::array<std::int64_t, 256> nearBox{};
+    std::array<std::int64_t, 256> nearBox{}, farBox{};
     std::int64_t bound = -1;  // U: the least distance to the cell's furthest corner
     for (std::size_t n = 0; n < count; ++n) {
         const Lab& p = lab_[candidates_[first + n]];
@@ -104,11 +119,31 @@ void PaletteCells::make(Cell& cell, const std::int64_t low[3], int bits, std::ui
             farSum += furthest * furthest;
         }
         nearBox[n] = nearSum;
+        farBox[n] = farSum;
         if (bound < 0 || farSum < bound) bound = farSum;
     }
-    const auto kept =
-        static_cast<std::size_t>(std::count_if(nearBox.begin(), nearBox.begin() + static_cast<std::ptrdiff_t>(count),
-                                               [&](std::int64_t near) { return near <= bound; }));
+    std::array<bool, 256> keep{};
+    std::array<std::size_t, 256> byFar{};
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        keep[n] = nearBox[n] <= bound;
+        if (keep[n]) byFar[kept++] = n;
+    }
+    // The dominance test against the few kept colours nearest the far corners.
+    const std::size_t judges = std::min<std::size_t>(kept, Judges);
+    std::partial_sort(byFar.begin(), byFar.begin() + static_cast<std::ptrdiff_t>(judges),
+                      byFar.begin() + static_cast<std::ptrdiff_t>(kept),
+                      [&](std::size_t x, std::size_t y) { return farBox[x] < farBox[y]; });
+    for (std::size_t n = 0; n < count; ++n) {
+        if (!keep[n]) continue;
+        const Lab& p = lab_[candidates_[first + n]];
+        for (std::size_t j = 0; j < judges && keep[n]; ++j) {
+            if (byFar[j] == n) continue;
+            const Lab& q = lab_[candidates_[first + byFar[j]]];
+            if (nearerEverywhere(q, p, low, high)) keep[n] = false;
+        }
+    }
+    kept = static_cast<std::size_t>(std::count(keep.begin(), keep.begin() + static_cast<std::ptrdiff_t>(count), true));
     cell.count = static_cast<std::uint16_t>(kept);
     if (kept == count) {  // the same list: shared, not copied
         cell.first = first;
@@ -116,7 +151,7 @@ void PaletteCells::make(Cell& cell, const std::int64_t low[3], int bits, std::ui
     }
     cell.first = static_cast<std::uint32_t>(candidates_.size());
     for (std::size_t n = 0; n < count; ++n) {
-        if (nearBox[n] <= bound) candidates_.push_back(candidates_[first + n]);
+        if (keep[n]) candidates_.push_back(candidates_[first + n]);
     }
 }
 

@@ -62,6 +62,7 @@ public:
 
 private:
     static constexpr int SmallBits = 14, LargeBits = 17, ReachBits = 20;  // cells' sides, and the whole
+    static constexpr std::size_t Judges = 4;                              // colours each candidate is held against
     static constexpr std::int64_t Offset = std::int64_t{1}
                                            << 19;  // added to a and b, which are below 2^19 apart from 0
 
