@@ -16,12 +16,19 @@
 // the distance to B, and far(p), to its furthest corner. Let U be the least
 // far(p) over S. The nearest colour to any point of B is at most U away
 // (the p that gives U is), so p with near(p) > U is further off than that
-// one for every point of B: never the nearest, nor equally near. The others
-// are B's candidates, kept in index order; they serve as S for any cell
+// one for every point of B: never the nearest, nor equally near. Of the
+// others, p is left out too when one of the four with the least far(q), q,
+// is nearer than p to every point of B: |x - q|^2 - |x - p|^2 is linear in
+// x, so its largest value over B is at a corner, and it must be below 0
+// there (an equally near p stays). A colour that leaves another out is
+// itself kept, or left out by one nearer still at every point (the relation
+// is strict, so it has no circle): the nearest colours of B stay. The kept
+// ones are B's candidates, in index order; they serve as S for any cell
 // inside B. So a large cell takes its candidates from the whole palette, a
 // small one from the large cell around it, and the scan of a small cell's
 // candidates keeps the first of the nearest: the lowest index among all
-// equally near colours of the whole palette, as nearestByScan gives. Cells
+// equally near colours of the whole palette, as nearestByScan gives. It
+// takes the least of distance * 256 + index, no jumps on which is nearer. Cells
 // are made the first time a colour falls in them; a colour outside the
 // cells (there is none in sRGB) is scanned against the whole palette. A
 // cell that keeps all of its larger cell's candidates shares their list,
