@@ -56,7 +56,7 @@ std::int64_t cubeRootQuick(std::uint64_t x) { return cubeRootFrom(rootTable().da
 
 namespace {
 
-Lab okLabFrom(const std::uint32_t* table, Rgb colour) {
+inline Lab okLabFrom(const std::uint32_t* table, Rgb colour) {
     const std::int64_t linear[3] = {linearLight(colour.red), linearLight(colour.green), linearLight(colour.blue)};
     std::int64_t root[3];
     for (int i = 0; i < 3; ++i)
@@ -203,14 +203,29 @@ ColourMatcher::ColourMatcher(const Palette& palette)
 ColourMatcher::~ColourMatcher() = default;
 ColourMatcher::ColourMatcher(ColourMatcher&&) noexcept = default;
 
-std::uint8_t ColourMatcher::nearest(Rgb colour, int last) {
+PaletteCells* ColourMatcher::cellsOf(int last) {
     std::unique_ptr<PaletteCells>* cells = last == FullBrightFirst - 1 ? &lit_
                                            : last == FenceHole - 1     ? &fence_
                                            : last == 255               ? &all_
                                                                        : nullptr;
-    if (cells == nullptr) return nearestByScan(*lab_, okLabQuick(colour), last);
+    if (cells == nullptr) return nullptr;
     if (!*cells) *cells = std::make_unique<PaletteCells>(*lab_, last);
-    return (*cells)->nearest(okLabFrom(roots_, colour));
+    return cells->get();
+}
+
+std::uint8_t ColourMatcher::nearest(Rgb colour, int last) {
+    PaletteCells* cells = cellsOf(last);
+    if (cells == nullptr) return nearestByScan(*lab_, okLabQuick(colour), last);
+    return cells->nearest(okLabFrom(roots_, colour));
+}
+
+void ColourMatcher::nearestOfEach(const std::uint8_t* colours, std::size_t count, int last, std::uint8_t* out) {
+    PaletteCells* cells = cellsOf(last);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rgb colour{colours[4 * i], colours[4 * i + 1], colours[4 * i + 2]};
+        out[i] = cells == nullptr ? nearestByScan(*lab_, okLabQuick(colour), last)
+                                  : cells->nearest(okLabFrom(roots_, colour));
+    }
 }
 
 }  // namespace tamro

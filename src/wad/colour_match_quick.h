@@ -101,10 +101,17 @@ public:
     // (lastIndex); the lowest index among equally near ones.
     std::uint8_t nearest(Rgb colour, int last);
 
+    // nearest(colour, last) of `count` colours, each four bytes (red, green,
+    // blue and one not read), into `out`: one call for a picture's pixels.
+    void nearestOfEach(const std::uint8_t* colours, std::size_t count, int last, std::uint8_t* out);
+
 private:
     std::unique_ptr<std::array<Lab, 256>> lab_;  // on the heap: the cells point into it
     const std::uint32_t* roots_;                 // the cube roots' table, looked up once
     std::unique_ptr<PaletteCells> lit_, fence_, all_;
+
+    // The cells of 0..last, made if not yet; null for another range.
+    PaletteCells* cellsOf(int last);
 };
 
 }  // namespace tamro
