@@ -173,7 +173,7 @@ void PaletteCells::makeSmall(Cell& small, const std::int64_t at[3]) {
     make(small, low, SmallBits, large.first, large.count);
 }
 
-std::uint8_t PaletteCells::nearest(const Lab& want) {
+inline std::uint8_t PaletteCells::nearestInline(const Lab& want) {
     const std::int64_t at[3] = {want.l, want.a + Offset, want.b + Offset};
     constexpr std::int64_t Reach = std::int64_t{1} << ReachBits;
     if (at[0] < 0 || at[0] >= Reach || at[1] < 0 || at[1] >= Reach || at[2] < 0 || at[2] >= Reach) {
@@ -195,6 +195,15 @@ std::uint8_t PaletteCells::nearest(const Lab& want) {
         least = std::min(least, labDistance(lab_[candidate[n]], want) << 8 | candidate[n]);
     }
     return static_cast<std::uint8_t>(least & 0xFF);
+}
+
+std::uint8_t PaletteCells::nearest(const Lab& want) { return nearestInline(want); }
+
+void PaletteCells::nearestOfEach(const std::uint32_t* roots, const std::uint8_t* colours, std::size_t count,
+                                 std::uint8_t* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = nearestInline(okLabFrom(roots, {colours[4 * i], colours[4 * i + 1], colours[4 * i + 2]}));
+    }
 }
 
 ColourMatcher::ColourMatcher(const Palette& palette)
@@ -220,11 +229,12 @@ std::uint8_t ColourMatcher::nearest(Rgb colour, int last) {
 }
 
 void ColourMatcher::nearestOfEach(const std::uint8_t* colours, std::size_t count, int last, std::uint8_t* out) {
-    PaletteCells* cells = cellsOf(last);
+    if (PaletteCells* cells = cellsOf(last); cells != nullptr) {
+        cells->nearestOfEach(roots_, colours, count, out);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        const Rgb colour{colours[4 * i], colours[4 * i + 1], colours[4 * i + 2]};
-        out[i] = cells == nullptr ? nearestByScan(*lab_, okLabQuick(colour), last)
-                                  : cells->nearest(okLabFrom(roots_, colour));
+        out[i] = nearestByScan(*lab_, okLabQuick({colours[4 * i], colours[4 * i + 1], colours[4 * i + 2]}), last);
     }
 }
 

@@ -67,6 +67,11 @@ public:
     // nearestByScan(lab, want, last).
     std::uint8_t nearest(const Lab& want);
 
+    // nearest(okLab(colour)) of `count` colours of four bytes each (red,
+    // green, blue and one not read), into `out`; `roots` is the cube roots'
+    // table.
+    void nearestOfEach(const std::uint32_t* roots, const std::uint8_t* colours, std::size_t count, std::uint8_t* out);
+
 private:
     static constexpr int SmallBits = 14, LargeBits = 17, ReachBits = 20;  // cells' sides, and the whole
     static constexpr std::size_t Judges = 4;                              // colours each candidate is held against
@@ -78,6 +83,8 @@ private:
         std::uint16_t count = 0;  // 0 until made
     };
 
+    // nearest, inlined where it is called.
+    std::uint8_t nearestInline(const Lab& want);
     // Makes `cell`, of side 2^bits from `low` (l, a, b), from the candidates given.
     void make(Cell& cell, const std::int64_t low[3], int bits, std::uint32_t first, std::size_t count);
     // Makes the small cell around `at` (l, and a and b offset), and the large one around it first if not yet.
