@@ -4,16 +4,17 @@
 // shades as games have them. Three kinds of picture: photographic (light and
 // shade over several scales, a colour cast, film grain: tens of thousands of
 // colours each), painted (smooth shading with a little grain) and noise,
-// where hardly a colour repeats and the matcher's memo helps least.
+// where hardly a colour repeats.
 //
 // Each line's label holds the count of distinct colours and a checksum of
 // the wad's bytes, so that a faster build is seen to write the same wad;
 // the library prints the load average above the lines. Measured on one core
-// (taskset -c 14), two interleaved rounds at a load average of 38 to 42 on
-// 15 cores: the palette searched by lightness with a memo took 1.51 to
-// 1.52 s of CPU for the photographs (1.75 to 1.76 painted, 2.03 to 2.05
-// noise); the cells and the table's cube root 0.77 to 0.78 s (0.74 to 0.75,
-// 0.72 to 0.75), the same checksums (docs/DEVELOPING.md).
+// (taskset -c 3), ten interleaved rounds at a load average of 2.1 to 2.3 on
+// 15 cores: 0.58 s of CPU for the photographs, 0.55 s painted and 0.52 s
+// noise (medians; at most 0.69 s), against 1.03, 0.89 and 0.94 s before the
+// matcher's second pass, the same checksums (docs/DEVELOPING.md). The
+// machine's moments differ by a fifth: compare builds only in the same
+// rounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -24,9 +24,9 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
     std::vector<Picture> levels;
     // The full size is the picture's own colours.
     Picture full{image.width, image.height, std::vector<std::uint8_t>(width * height)};
+    matcher.nearestOfEach(image.rgba.data(), width * height, last, full.pixels.data());
     for (std::size_t i = 0; i < width * height; ++i) {
-        const std::uint8_t* c = &image.rgba[4 * i];
-        full.pixels[i] = opaque(i) ? matcher.nearest(Rgb{c[0], c[1], c[2]}, last) : FenceHole;
+        if (!opaque(i)) full.pixels[i] = FenceHole;
     }
     levels.push_back(std::move(full));
     // Each texel of a smaller level: the sum of the linear light of the
@@ -36,6 +36,7 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
         std::uint32_t sum[3];
         std::uint32_t opaque;
     };
+    const std::uint8_t* toSrgb = srgbByteTable();
     std::vector<Texel> texels(width * height);
     for (std::size_t i = 0; i < width * height; ++i) {
         Texel& t = texels[i];
@@ -47,6 +48,8 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
         const std::size_t w = width >> level, h = height >> level, above = width >> (level - 1);
         const std::uint32_t covered = std::uint32_t{1} << (2 * level);
         Picture picture{static_cast<int>(w), static_cast<int>(h), std::vector<std::uint8_t>(w * h)};
+        // The level's colours, four bytes each as the picture's, matched in one call.
+        std::vector<std::uint8_t> colours(4 * w * h), holes(w * h);
         for (std::size_t y = 0; y < h; ++y) {
             for (std::size_t x = 0; x < w; ++x) {
                 const Texel* top = &texels[2 * y * above + 2 * x];
@@ -58,14 +61,23 @@ std::vector<Picture> palettedLevels(const RgbaImage& image, ColourMatcher& match
                 }
                 // A texel is a hole where most of the pixels it covers are.
                 if (2 * t.opaque < covered) {
-                    picture.pixels[y * w + x] = FenceHole;
+                    holes[y * w + x] = 1;
                 } else {
-                    std::uint8_t srgb[3];
-                    for (std::size_t c = 0; c < 3; ++c) srgb[c] = srgbByteQuick((t.sum[c] + t.opaque / 2) / t.opaque);
-                    picture.pixels[y * w + x] = matcher.nearest(Rgb{srgb[0], srgb[1], srgb[2]}, last);
+                    // The mean of values up to 65535 is one too, an index of the
+                    // table; where every pixel counts it is a shift, much quicker
+                    // than a division.
+                    const bool whole = t.opaque == covered;
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        const std::uint32_t sum = t.sum[c] + t.opaque / 2;
+                        colours[4 * (y * w + x) + c] = toSrgb[whole ? sum >> (2 * level) : sum / t.opaque];
+                    }
                 }
                 texels[y * w + x] = t;
             }
+        }
+        matcher.nearestOfEach(colours.data(), w * h, last, picture.pixels.data());
+        for (std::size_t i = 0; i < w * h; ++i) {
+            if (holes[i] != 0) picture.pixels[i] = FenceHole;
         }
         levels.push_back(std::move(picture));
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "support/random_level.h"
 #include "support/texture_fixtures.h"
@@ -91,6 +92,7 @@ TEST(QuickColourMatch, MatcherGivesThePlainModelsIndex) {
         const std::array<Lab, 256> lab = paletteLab(named.palette);
         ColourMatcher matcher(named.palette);
         Noise noise(11);
+        std::vector<std::uint8_t> pixels;  // the same colours, four bytes each, for the picture's call
         for (int n = 0; n < 10000; ++n) {
             // Every palette colour, the corners and steps of the cube, and random colours.
             const Rgb colour = n < 256    ? named.palette.colours[static_cast<std::size_t>(n)]
@@ -103,6 +105,18 @@ TEST(QuickColourMatch, MatcherGivesThePlainModelsIndex) {
                 ASSERT_EQ(matcher.nearest(colour, last), nearestByScan(lab, want, last))
                     << named.name << ": " << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue}
                     << " to " << last;
+            }
+            pixels.insert(pixels.end(), {colour.red, colour.green, colour.blue, noise.next()});
+        }
+        // A whole picture in one call, in the ranges with cells and in one without (0..99).
+        for (const int last : {FullBrightFirst - 1, FenceHole - 1, 255, 99}) {
+            ColourMatcher fresh(named.palette);
+            std::vector<std::uint8_t> indices(pixels.size() / 4);
+            fresh.nearestOfEach(pixels.data(), indices.size(), last, indices.data());
+            for (std::size_t i = 0; i < indices.size(); ++i) {
+                const Rgb colour{pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2]};
+                ASSERT_EQ(indices[i], nearestByScan(lab, okLab(colour), last))
+                    << named.name << ": colour " << i << " to " << last;
             }
         }
     }
