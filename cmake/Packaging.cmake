@@ -115,14 +115,24 @@ else()
   # changes), so an install needs no build target beyond the programs. Where
   # there is no gzip the pages are installed as they are.
   find_program(TAMRO_GZIP gzip)
+  # The checks configure a build again while the suite runs in it (the
+  # install test reads these files): a file is replaced only when its text
+  # changes, so that it is never seen half written.
+  function(tamro_replace_if_changed made destination)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${made} ${destination})
+    file(REMOVE ${made})
+  endfunction()
   foreach(page IN LISTS tamro_man_pages)
     string(REGEX MATCH "[0-9]$" section ${page})
     set(tamro_man_page ${CMAKE_CURRENT_SOURCE_DIR}/${page})
     if(TAMRO_GZIP)
       execute_process(COMMAND ${TAMRO_GZIP} -9 -n -c ${tamro_man_page}
-                      OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz RESULT_VARIABLE tamro_gzip_status)
+                      OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz.made RESULT_VARIABLE tamro_gzip_status)
       if(tamro_gzip_status EQUAL 0)
+        tamro_replace_if_changed(${CMAKE_CURRENT_BINARY_DIR}/${page}.gz.made ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
         set(tamro_man_page ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
+      else()
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz.made)
       endif()
     endif()
     install(FILES ${tamro_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
@@ -141,7 +151,7 @@ else()
     endif()
   endforeach()
   string(REGEX REPLACE "\n" "\n    " tamro_stb_indented "    ${TAMRO_STB_NOTICE}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright.made
 "tamro: converts box-brush levels into text map files.
 
 Copyright: 2026 TAMRO developers
@@ -154,6 +164,7 @@ Copyright: Sean Barrett
 License: public-domain or Expat
 
 ${tamro_stb_indented}")
+  tamro_replace_if_changed(${CMAKE_CURRENT_BINARY_DIR}/copyright.made ${CMAKE_CURRENT_BINARY_DIR}/copyright)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${tamro_doc_dir})
 
   # The changelog of a native Debian package, compressed as Debian wants it.
@@ -161,7 +172,8 @@ ${tamro_stb_indented}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tamro_changelog})
   if(TAMRO_GZIP)
     execute_process(COMMAND ${TAMRO_GZIP} -9 -n -c ${tamro_changelog}
-                    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+                    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz.made)
+    tamro_replace_if_changed(${CMAKE_CURRENT_BINARY_DIR}/changelog.gz.made ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${tamro_doc_dir})
   endif()
 endif()
