@@ -155,15 +155,18 @@ void PaletteCells::make(Cell& cell, const std::int64_t low[3], int bits, std::ui
     }
 }
 
+std::size_t PaletteCells::cellIndex(const std::int64_t at[3], int bits) {
+    const int per = ReachBits - bits;
+    return static_cast<std::size_t>((at[0] >> bits) << (2 * per) | (at[1] >> bits) << per | at[2] >> bits);
+}
+
 void PaletteCells::makeSmall(Cell& small, const std::int64_t at[3]) {
     const auto lowOf = [&](int bits, std::int64_t low[3]) {
         low[0] = at[0] >> bits << bits;
         low[1] = (at[1] >> bits << bits) - Offset;
         low[2] = (at[2] >> bits << bits) - Offset;
     };
-    constexpr int Per = ReachBits - LargeBits;
-    Cell& large = large_[static_cast<std::size_t>((at[0] >> LargeBits) << (2 * Per) | (at[1] >> LargeBits) << Per |
-                                                  at[2] >> LargeBits)];
+    Cell& large = large_[cellIndex(at, LargeBits)];
     std::int64_t low[3];
     if (large.count == 0) {
         lowOf(LargeBits, low);
@@ -179,9 +182,7 @@ inline std::uint8_t PaletteCells::nearestInline(const Lab& want) {
     if (at[0] < 0 || at[0] >= Reach || at[1] < 0 || at[1] >= Reach || at[2] < 0 || at[2] >= Reach) {
         return nearestByScan(lab_, want, last_);
     }
-    constexpr int Per = ReachBits - SmallBits;
-    Cell& small = small_[static_cast<std::size_t>((at[0] >> SmallBits) << (2 * Per) | (at[1] >> SmallBits) << Per |
-                                                  at[2] >> SmallBits)];
+    Cell& small = small_[cellIndex(at, SmallBits)];
     if (small.count == 0) makeSmall(small, at);
     const std::uint8_t* candidate = candidates_.data() + small.first;
     if (small.count == 1) return candidate[0];

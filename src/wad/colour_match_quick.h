@@ -87,6 +87,8 @@ private:
     std::uint8_t nearestInline(const Lab& want);
     // Makes `cell`, of side 2^bits from `low` (l, a, b), from the candidates given.
     void make(Cell& cell, const std::int64_t low[3], int bits, std::uint32_t first, std::size_t count);
+    // The index of the cell of side 2^bits around `at` (l, and a and b offset).
+    static std::size_t cellIndex(const std::int64_t at[3], int bits);
     // Makes the small cell around `at` (l, and a and b offset), and the large one around it first if not yet.
     void makeSmall(Cell& small, const std::int64_t at[3]);
 
